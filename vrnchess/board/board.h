@@ -1,0 +1,97 @@
+#pragma once
+
+#include "vrnchess/board/move.h"
+#include "vrnchess/board/types.h"
+#include "vrnchess/movegen/precalculated_move_generation.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vrnchess {
+
+// One ply of the game or of a search line. `hash` is the key of the position
+// before the ply; the rest is what unmakeMove cannot recompute.
+struct HistoryEntry {
+    std::uint64_t hash = 0;
+    std::int8_t castlingRights = 0;         // the mover's rights before the ply
+    std::int8_t opponentCastlingRights = 0; // the other side's, which a corner capture clears
+    std::int8_t enPassantFile = NoEnPassant;
+    std::int8_t isNullMove = 0;
+    std::int8_t isIrreversible = 0;         // pawn move, castling, null move
+    Move move;                              // null move: only `color` (the side that passed)
+};
+
+// The longest game the program lets itself play, and the room above it for
+// the deepest search line (main search, quiescence and null moves).
+constexpr int MaxGamePlies = 1000;
+constexpr int MaxSearchPlies = 128;
+constexpr int HistoryCapacity = MaxGamePlies + MaxSearchPlies + 8;
+
+// Key drawn from five successive generator outputs of 15 bits each.
+std::uint64_t randomKey64();
+
+class Board {
+public:
+    Board();
+    virtual ~Board() = default;
+
+    // Start position; reseeds the process's generator with the calendar time.
+    void resetBoard();
+
+    // Sets the position from FEN. The fifty-move and move-number fields are
+    // optional. On error returns false, leaves the board unchanged and puts a
+    // reason into `error`.
+    bool loadFen(std::string_view fen, std::string* error = nullptr);
+    std::string toFen() const;
+
+    // The Zobrist key of the position computed from scratch. makeMove keeps
+    // `key` equal to it incrementally.
+    std::uint64_t positionKey() const;
+
+    // Precondition: `move` was generated for this position and historyCount
+    // is below HistoryCapacity.
+    void makeMove(Move move);
+    // Precondition: historyCount > 0.
+    void unmakeMove();
+    // The search's pass: side to move flips, en passant is cleared.
+    void makeNullMove();
+
+    // Would a piece of `color` on `square` be attacked by the other colour?
+    bool isAttacked(int square, int color) const;
+    bool inCheck() const { return isAttacked(kingSquare[sideToMove], sideToMove); }
+
+    // Legal moves (all, or captures only) in the fixed generation order.
+    // Each carries givesCheck and, for a capture of an undefended piece, value 1.
+    void generateMoves(MoveList& list);
+    void generateCaptures(MoveList& list);
+
+    std::uint64_t zobristPiece[6][2][64];
+    std::uint64_t zobristEnPassant[9];
+    std::uint64_t zobristCastling[4][2];
+    std::uint64_t zobristWhiteToMove;
+
+    const PrecalculatedMoveGeneration* moveTables = &precalculatedMoves;
+
+    std::int8_t enPassantFile = NoEnPassant;
+    std::int8_t pieceType[64];
+    std::int8_t pieceColor[64];
+    std::int8_t kingSquare[2];
+    std::int8_t sideToMove = White;
+    std::int32_t historyCount = 0;
+
+    HistoryEntry history[HistoryCapacity];
+    std::int8_t castlingRights[2];
+
+    // Running position key, always equal to positionKey().
+    std::uint64_t key = 0;
+
+private:
+    void addMoveIfLegal(MoveList& list, int isCapture, int to, int from, int type, int castling,
+                        int isPromotion, int promotionType);
+    void addMove(MoveList& list, int type, int isCapture, int to, int from, int castling);
+    template <bool CapturesOnly>
+    void generate(MoveList& list);
+};
+
+} // namespace vrnchess

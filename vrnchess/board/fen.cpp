@@ -1,0 +1,183 @@
+#include "vrnchess/board/board.h"
+
+#include <cstring>
+
+namespace vrnchess {
+
+namespace {
+
+constexpr const char* PieceLetters = "pnbrqk";
+
+// Splits off the next space-separated field of `rest`.
+std::string_view nextField(std::string_view& rest)
+{
+    while (!rest.empty() && rest.front() == ' ')
+        rest.remove_prefix(1);
+    size_t end = rest.find(' ');
+    std::string_view field = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    return field;
+}
+
+bool fail(std::string* error, const char* reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+} // namespace
+
+bool Board::loadFen(std::string_view fen, std::string* error)
+{
+    std::string_view rest = fen;
+    const std::string_view placement = nextField(rest);
+    const std::string_view side = nextField(rest);
+    const std::string_view castling = nextField(rest);
+    const std::string_view enPassant = nextField(rest);
+
+    std::int8_t types[64] = {};
+    std::int8_t colors[64];
+    std::memset(colors, NoColor, sizeof colors);
+    int kings[2] = {-1, -1};
+    int rank = 7, file = 0;
+    for (char c : placement) {
+        if (c == '/') {
+            if (file != 8 || rank == 0)
+                return fail(error, "FEN: each of the 8 ranks must hold 8 squares");
+            --rank;
+            file = 0;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+            if (file > 8)
+                return fail(error, "FEN: a rank holds more than 8 squares");
+        } else {
+            const char lower = static_cast<char>(c | 0x20);
+            const char* letter = std::strchr(PieceLetters, lower);
+            if (!letter || lower == 0)
+                return fail(error, "FEN: unknown piece letter");
+            if (file > 7)
+                return fail(error, "FEN: a rank holds more than 8 squares");
+            const int square = makeSquare(file++, rank);
+            const int color = c == lower ? Black : White;
+            const int type = static_cast<int>(letter - PieceLetters);
+            if (type == Pawn && (rank == 0 || rank == 7))
+                return fail(error, "FEN: a pawn stands on the first or last rank");
+            if (type == King) {
+                if (kings[color] != -1)
+                    return fail(error, "FEN: more than one king of a colour");
+                kings[color] = square;
+            }
+            types[square] = static_cast<std::int8_t>(type);
+            colors[square] = static_cast<std::int8_t>(color);
+        }
+    }
+    if (rank != 0 || file != 8)
+        return fail(error, "FEN: each of the 8 ranks must hold 8 squares");
+    if (kings[White] < 0 || kings[Black] < 0)
+        return fail(error, "FEN: each side needs one king");
+
+    int toMove;
+    if (side == "w")
+        toMove = White;
+    else if (side == "b")
+        toMove = Black;
+    else
+        return fail(error, "FEN: side to move must be w or b");
+
+    std::int8_t rights[2] = {0, 0};
+    if (castling != "-") {
+        if (castling.empty())
+            return fail(error, "FEN: castling field missing");
+        for (char c : castling) {
+            switch (c) {
+            case 'K': rights[White] |= KingSideRight; break;
+            case 'Q': rights[White] |= QueenSideRight; break;
+            case 'k': rights[Black] |= KingSideRight; break;
+            case 'q': rights[Black] |= QueenSideRight; break;
+            default: return fail(error, "FEN: castling field must be - or letters of KQkq");
+            }
+        }
+    }
+
+    int epFile = NoEnPassant;
+    if (enPassant != "-") {
+        if (enPassant.size() != 2 || enPassant[0] < 'a' || enPassant[0] > 'h')
+            return fail(error, "FEN: en-passant field must be - or a square");
+        const int targetRank = toMove == White ? 5 : 2;
+        if (enPassant[1] != '1' + targetRank)
+            return fail(error, "FEN: en-passant square on the wrong rank");
+        epFile = enPassant[0] - 'a';
+        const int pawnSquare = makeSquare(epFile, toMove == White ? 4 : 3);
+        if (colors[pawnSquare] != (toMove ^ 1) || types[pawnSquare] != Pawn)
+            return fail(error, "FEN: no pawn stands in front of the en-passant square");
+    }
+
+    // Everything checked but the attack test works on a board, so try it on a copy of the fields.
+    Board& b = *this;
+    std::int8_t savedTypes[64], savedColors[64];
+    std::memcpy(savedTypes, b.pieceType, sizeof savedTypes);
+    std::memcpy(savedColors, b.pieceColor, sizeof savedColors);
+    const std::int8_t savedKings[2] = {b.kingSquare[0], b.kingSquare[1]};
+    std::memcpy(b.pieceType, types, sizeof types);
+    std::memcpy(b.pieceColor, colors, sizeof colors);
+    b.kingSquare[White] = static_cast<std::int8_t>(kings[White]);
+    b.kingSquare[Black] = static_cast<std::int8_t>(kings[Black]);
+    const int waiting = toMove ^ 1;
+    if (isAttacked(kings[waiting], waiting)) {
+        std::memcpy(b.pieceType, savedTypes, sizeof types);
+        std::memcpy(b.pieceColor, savedColors, sizeof colors);
+        b.kingSquare[0] = savedKings[0];
+        b.kingSquare[1] = savedKings[1];
+        return fail(error, "FEN: the side not to move is in check");
+    }
+
+    sideToMove = static_cast<std::int8_t>(toMove);
+    castlingRights[White] = rights[White];
+    castlingRights[Black] = rights[Black];
+    enPassantFile = static_cast<std::int8_t>(epFile);
+    historyCount = 0;
+    key = positionKey();
+    return true;
+}
+
+std::string Board::toFen() const
+{
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const int s = makeSquare(file, rank);
+            if (pieceColor[s] == NoColor) {
+                ++empty;
+                continue;
+            }
+            if (empty)
+                fen += static_cast<char>('0' + empty);
+            empty = 0;
+            const char letter = PieceLetters[pieceType[s]];
+            fen += pieceColor[s] == White ? static_cast<char>(letter - 32) : letter;
+        }
+        if (empty)
+            fen += static_cast<char>('0' + empty);
+        if (rank)
+            fen += '/';
+    }
+    fen += sideToMove == White ? " w " : " b ";
+    std::string rights;
+    if (castlingRights[White] & KingSideRight) rights += 'K';
+    if (castlingRights[White] & QueenSideRight) rights += 'Q';
+    if (castlingRights[Black] & KingSideRight) rights += 'k';
+    if (castlingRights[Black] & QueenSideRight) rights += 'q';
+    fen += rights.empty() ? "-" : rights;
+    if (enPassantFile == NoEnPassant) {
+        fen += " -";
+    } else {
+        fen += ' ';
+        fen += static_cast<char>('a' + enPassantFile);
+        fen += sideToMove == White ? '6' : '3';
+    }
+    return fen;
+}
+
+} // namespace vrnchess

@@ -1,0 +1,195 @@
+#include "vrnchess/board/board.h"
+
+#include <cstdlib>
+
+namespace vrnchess {
+
+namespace {
+
+constexpr int enPassantIndex(int file) { return file == NoEnPassant ? 8 : file; }
+
+// Rook jump of a castling move, indexed by colour and castling kind - 1.
+struct RookJump {
+    int from;
+    int to;
+};
+constexpr RookJump castlingRook[2][2] = {{{7, 5}, {0, 3}}, {{63, 61}, {56, 59}}};
+
+// The castling right a rook on this corner stands for, or 0.
+constexpr int cornerRight(int square, int color)
+{
+    int base = color == White ? 0 : 56;
+    return square == base + 7 ? KingSideRight : square == base ? QueenSideRight : 0;
+}
+
+} // namespace
+
+void Board::makeMove(Move m)
+{
+    const int color = m.color;
+    const int opponent = color ^ 1;
+    HistoryEntry& e = history[historyCount];
+    e.hash = key;
+    e.castlingRights = castlingRights[color];
+    e.opponentCastlingRights = castlingRights[opponent];
+    e.enPassantFile = enPassantFile;
+    e.move = m;
+    e.isNullMove = 0;
+    e.isIrreversible = 0;
+
+    // The key loses the features that change and gains them back at the end.
+    std::uint64_t k = key ^ zobristWhiteToMove ^ zobristEnPassant[enPassantIndex(enPassantFile)]
+                      ^ zobristCastling[castlingRights[White]][White]
+                      ^ zobristCastling[castlingRights[Black]][Black];
+    enPassantFile = NoEnPassant;
+
+    const int placed = m.isPromotion ? m.promotionType : m.pieceType;
+    k ^= zobristPiece[m.pieceType][color][m.from];
+    if (m.targetColor == opponent)
+        k ^= zobristPiece[m.capturedType][opponent][m.to];
+    k ^= zobristPiece[placed][color][m.to];
+    pieceColor[m.from] = NoColor;
+    pieceColor[m.to] = static_cast<std::int8_t>(color);
+    pieceType[m.to] = static_cast<std::int8_t>(placed);
+
+    if (m.pieceType == King) {
+        kingSquare[color] = m.to;
+    } else if (m.pieceType == Pawn) {
+        e.isIrreversible = 1;
+        if (std::abs(m.to - m.from) == 16)
+            enPassantFile = static_cast<std::int8_t>(fileOf(m.from));
+        if (m.isCapture && m.targetColor == NoColor) {
+            int taken = makeSquare(fileOf(m.to), rankOf(m.from));
+            pieceColor[taken] = NoColor;
+            k ^= zobristPiece[Pawn][opponent][taken];
+        }
+    }
+
+    if (m.castling) {
+        e.isIrreversible = 1;
+        const RookJump jump = castlingRook[color][m.castling - 1];
+        pieceColor[jump.from] = NoColor;
+        pieceColor[jump.to] = static_cast<std::int8_t>(color);
+        pieceType[jump.to] = Rook;
+        k ^= zobristPiece[Rook][color][jump.from] ^ zobristPiece[Rook][color][jump.to];
+        castlingRights[color] = 0;
+    } else if (m.pieceType == King) {
+        if (m.from == (color == White ? 4 : 60))
+            castlingRights[color] = 0;
+    } else if (m.pieceType == Rook) {
+        castlingRights[color] &= static_cast<std::int8_t>(~cornerRight(m.from, color));
+    }
+    // A rook taken on its corner takes its side's right with it; otherwise
+    // another rook reaching that corner later could castle.
+    if (m.isCapture)
+        castlingRights[opponent] &= static_cast<std::int8_t>(~cornerRight(m.to, opponent));
+
+    k ^= zobristCastling[castlingRights[White]][White] ^ zobristCastling[castlingRights[Black]][Black]
+         ^ zobristEnPassant[enPassantIndex(enPassantFile)];
+    sideToMove = static_cast<std::int8_t>(opponent);
+    ++historyCount;
+    key = k;
+}
+
+void Board::makeNullMove()
+{
+    HistoryEntry& e = history[historyCount];
+    e.hash = key;
+    e.castlingRights = castlingRights[sideToMove];
+    e.opponentCastlingRights = castlingRights[sideToMove ^ 1];
+    e.enPassantFile = enPassantFile;
+    e.move = Move{};
+    e.move.color = sideToMove;
+    e.isNullMove = 1;
+    e.isIrreversible = 1;
+    key ^= zobristWhiteToMove ^ zobristEnPassant[enPassantIndex(enPassantFile)] ^ zobristEnPassant[8];
+    enPassantFile = NoEnPassant;
+    sideToMove ^= 1;
+    ++historyCount;
+}
+
+void Board::unmakeMove()
+{
+    --historyCount;
+    const HistoryEntry& e = history[historyCount];
+    const Move& m = e.move;
+    const int color = m.color;
+    const int opponent = color ^ 1;
+    key = e.hash;
+    enPassantFile = e.enPassantFile;
+    castlingRights[color] = e.castlingRights;
+    castlingRights[opponent] = e.opponentCastlingRights;
+    sideToMove = static_cast<std::int8_t>(color);
+    if (e.isNullMove)
+        return;
+
+    pieceColor[m.from] = static_cast<std::int8_t>(color);
+    pieceType[m.from] = m.pieceType;
+    pieceColor[m.to] = m.targetColor;
+    pieceType[m.to] = m.capturedType;
+    if (m.pieceType == King) {
+        kingSquare[color] = m.from;
+    } else if (m.pieceType == Pawn && m.isCapture && m.targetColor == NoColor) {
+        int taken = makeSquare(fileOf(m.to), rankOf(m.from));
+        pieceColor[taken] = static_cast<std::int8_t>(opponent);
+        pieceType[taken] = Pawn;
+    }
+    if (m.castling) {
+        const RookJump jump = castlingRook[color][m.castling - 1];
+        pieceColor[jump.from] = static_cast<std::int8_t>(color);
+        pieceType[jump.from] = Rook;
+        pieceColor[jump.to] = NoColor;
+    }
+}
+
+bool Board::isAttacked(int square, int color) const
+{
+    const PrecalculatedMoveGeneration& t = *moveTables;
+    // Clockwise from north; odd positions are the diagonals.
+    const std::int32_t* rays[8] = {t.northRay[square], t.northEastRay[square], t.eastRay[square],
+                                   t.southEastRay[square], t.southRay[square], t.southWestRay[square],
+                                   t.westRay[square], t.northWestRay[square]};
+    for (int d = 0; d < 8; ++d) {
+        const bool diagonal = d & 1;
+        const std::int32_t* ray = rays[d];
+        for (int i = 0; i < 8 && ray[i] != ListEnd; ++i) {
+            const int p = ray[i];
+            const int c = pieceColor[p];
+            if (c == NoColor)
+                continue;
+            if (c == color)
+                break;
+            switch (pieceType[p]) {
+            case Queen: return true;
+            case Rook:
+                if (!diagonal) return true;
+                break;
+            case Bishop:
+                if (diagonal) return true;
+                break;
+            case King:
+                if (i == 0) return true;
+                break;
+            case Pawn:
+                if (i == 0) {
+                    if (c == White && ((square == p + 7 && fileOf(p) != 0) || (square == p + 9 && fileOf(p) != 7)))
+                        return true;
+                    if (c == Black && ((square == p - 7 && fileOf(p) != 7) || (square == p - 9 && fileOf(p) != 0)))
+                        return true;
+                }
+                break;
+            default: break;
+            }
+            break;
+        }
+    }
+    const std::int32_t* jumps = t.knightJumps[square];
+    for (int i = 0; i < 8 && jumps[i] != ListEnd; ++i) {
+        const int p = jumps[i];
+        if (pieceColor[p] != NoColor && pieceColor[p] != color && pieceType[p] == Knight)
+            return true;
+    }
+    return false;
+}
+
+} // namespace vrnchess

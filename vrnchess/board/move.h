@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vrnchess {
+
+// One move, copied by value everywhere (14 bytes). A Move whose `from`
+// equals its `to` is the no-move value; the default Move (all zero) is a1a1.
+// En passant has no flag: pieceType Pawn, isCapture 1 and targetColor
+// NoColor together.
+struct Move {
+    std::int8_t to = 0;
+    std::int8_t from = 0;
+    std::int8_t pieceType = 0;     // mover before promotion
+    std::int8_t color = 0;         // side that moves
+    std::int8_t promotionType = 0; // 4 queen .. 1 knight, 0 without promotion
+    std::int16_t value = 0;        // generator: 1 = captures an undefended piece; search: score
+    std::int8_t castling = 0;      // 0 none, 1 king side, 2 queen side
+    std::int8_t capturedType = 0;  // 0 when nothing (or a pawn en passant) is taken
+    std::int8_t targetColor = 0;   // colour on `to` before the move
+    std::int8_t isCapture = 0;
+    std::int8_t isPromotion = 0;
+    std::int8_t givesCheck = 0;
+
+    bool isNone() const { return from == to; }
+};
+
+// Chess positions have at most 218 legal moves.
+constexpr int MoveListCapacity = 256;
+
+// Fixed-capacity list filled by the generators. The storage is left
+// uninitialised on purpose: a list lives on the stack of every search node
+// and only its first `count` entries are ever read.
+struct MoveList {
+    MoveList() {}
+
+    union {
+        Move moves[MoveListCapacity];
+    };
+    std::int32_t count = 0;
+};
+
+} // namespace vrnchess

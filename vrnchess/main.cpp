@@ -1,0 +1,3 @@
+#include "vrnchess/console/console.h"
+
+int main() { return vrnchess::runConsole(); }
