@@ -1,0 +1,24 @@
+#pragma once
+
+#include "vrnchess/board/board.h"
+
+#include <chrono>
+
+namespace vrnbench {
+
+constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Strict decimal integer: the whole text must be the number.
+bool parseInt(const char* text, int& value);
+
+// The start position when `fen` is null; prints the reason and returns false on a bad FEN.
+bool setUpBoard(vrnchess::Board& board, const char* fen);
+
+using Clock = std::chrono::steady_clock;
+long long millisecondsSince(Clock::time_point start);
+long long perSecond(unsigned long long count, long long milliseconds);
+
+// Modes: argv[0] is the mode's name. Each returns the exit status.
+int perftMode(int argc, char** argv);
+
+} // namespace vrnbench

@@ -1,0 +1,64 @@
+// Developer benchmarks of vrnchess. Every mode prints its figures and ends
+// with one summary line that scripts can parse.
+#include "tools/vrnbench/bench_common.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace vrnbench {
+
+bool parseInt(const char* text, int& value)
+{
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && ptr == end && ptr != text;
+}
+
+bool setUpBoard(vrnchess::Board& board, const char* fen)
+{
+    std::string error;
+    if (board.loadFen(fen ? fen : StartFen, &error))
+        return true;
+    std::fprintf(stderr, "vrnbench: %s\n", error.c_str());
+    return false;
+}
+
+long long millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+long long perSecond(unsigned long long count, long long milliseconds)
+{
+    return static_cast<long long>(count * 1000 / static_cast<unsigned long long>(milliseconds > 0 ? milliseconds : 1));
+}
+
+} // namespace vrnbench
+
+namespace {
+
+struct Mode {
+    const char* name;
+    const char* usage;
+    int (*run)(int argc, char** argv);
+};
+
+constexpr Mode modes[] = {
+    {"perft", "perft DEPTH [FEN]", vrnbench::perftMode},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2)
+        for (const Mode& mode : modes)
+            if (std::strcmp(argv[1], mode.name) == 0)
+                return mode.run(argc - 1, argv + 1);
+    std::fputs("usage:\n", stderr);
+    for (const Mode& mode : modes)
+        std::fprintf(stderr, "  vrnbench %s\n", mode.usage);
+    return 2;
+}
