@@ -20,5 +20,8 @@ long long perSecond(unsigned long long count, long long milliseconds);
 
 // Modes: argv[0] is the mode's name. Each returns the exit status.
 int perftMode(int argc, char** argv);
+int searchMode(int argc, char** argv);
+int thinkMode(int argc, char** argv);
+int benchMode(int argc, char** argv);
 
 } // namespace vrnbench

@@ -47,6 +47,9 @@ struct Mode {
 
 constexpr Mode modes[] = {
     {"perft", "perft DEPTH [FEN]", vrnbench::perftMode},
+    {"search", "search DEPTH [FEN]", vrnbench::searchMode},
+    {"think", "think MILLISECONDS [FEN]", vrnbench::thinkMode},
+    {"bench", "bench [DEPTH]", vrnbench::benchMode},
 };
 
 } // namespace

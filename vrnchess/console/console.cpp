@@ -1,7 +1,7 @@
 #include "vrnchess/console/console.h"
 
-#include "vrnchess/board/board.h"
 #include "vrnchess/board/move_text.h"
+#include "vrnchess/console/engine.h"
 #include "vrnchess/console/word_reader.h"
 
 #include <cstdio>
@@ -26,42 +26,101 @@ constexpr const char* HelpText =
     "xboard - switch to XBoard mode\n"
     "Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n";
 
+constexpr int Nobody = 2;
+
+void printComputerMove(const Engine& engine, const Move& move)
+{
+    std::printf("Computer's move: %s depth: %d/%d\n", moveToText(move).c_str(), engine.depthReached,
+                engine.selectiveDepth);
+}
+
 } // namespace
 
 int runConsole()
 {
     std::fputs(Banner, stdout);
-    auto board = std::make_unique<Board>();
+    auto engine = std::make_unique<Engine>();
+    consoleEngine = engine.get();
+    engine->newGame(true);
+    engine->showThinking = 1;
+    int timeLimit = 5000;
+    int depthLimit = 12;
+    int computerSide = Nobody;
+    Board& board = *engine->board;
     WordReader reader(stdin);
+
     for (;;) {
+        while (board.sideToMove == computerSide) {
+            if (board.historyCount >= MaxGamePlies) {
+                std::fputs("Game too long: no further move can be made.\n", stdout);
+                computerSide = Nobody;
+                break;
+            }
+            const Move move = engine->think(timeLimit, depthLimit);
+            if (engine->gameState == InProgress) {
+                printComputerMove(*engine, move);
+                board.makeMove(move);
+                continue;
+            }
+            computerSide = Nobody;
+            // A resignation shows the move it gives up on; a mate or draw
+            // is played out on the board. Without a legal move there is
+            // nothing to show.
+            if (!move.isNone())
+                printComputerMove(*engine, move);
+            if (!move.isNone() && !isResignation(engine->gameState))
+                board.makeMove(move);
+            std::fputs(gameResultText(engine->gameState).c_str(), stdout);
+        }
+
         std::fputs("vrn> ", stdout);
         std::fflush(stdout);
-        std::optional<std::string> word = reader.readWord();
+        const std::optional<std::string> word = reader.readWord();
         if (!word)
             return 0;
-        if (*word == "quit") {
+        const std::string& w = *word;
+        if (w == "go") {
+            computerSide = board.sideToMove;
+        } else if (w == "off") {
+            computerSide = Nobody;
+        } else if (w == "st") {
+            if (const auto n = reader.readInteger(); n && *n > 0) {
+                timeLimit = *n * 1000;
+                depthLimit = 12;
+            }
+        } else if (w == "sd") {
+            if (const auto n = reader.readInteger(); n && *n > 0) {
+                depthLimit = *n;
+                timeLimit = 180000;
+            }
+        } else if (w == "evolution") {
+            std::fputs("Illegal move.\n", stdout);
+        } else if (w == "undo") {
+            if (board.historyCount != 0) {
+                computerSide = Nobody;
+                board.unmakeMove();
+            }
+        } else if (w == "new") {
+            engine->newGame(true);
+            computerSide = Nobody;
+        } else if (w == "test") {
+            std::fputs("Illegal move.\n", stdout);
+        } else if (w == "quit") {
             std::fputs("Program quit\n", stdout);
             return 0;
-        }
-        if (*word == "help") {
-            std::fputs(HelpText, stdout);
-            continue;
-        }
-        if (*word == "undo") {
-            if (board->historyCount != 0)
-                board->unmakeMove();
-            continue;
-        }
-        const Move move = moveFromText(*board, *word);
-        if (move.isNone()) {
+        } else if (w == "xboard") {
             std::fputs("Illegal move.\n", stdout);
-            continue;
+        } else if (w == "help") {
+            std::fputs(HelpText, stdout);
+        } else {
+            const Move move = moveFromText(board, w);
+            if (move.isNone())
+                std::fputs("Illegal move.\n", stdout);
+            else if (board.historyCount >= MaxGamePlies)
+                std::fputs("Game too long: no further move can be made.\n", stdout);
+            else
+                board.makeMove(move);
         }
-        if (board->historyCount >= MaxGamePlies) {
-            std::fputs("Game too long: no further move can be made.\n", stdout);
-            continue;
-        }
-        board->makeMove(move);
     }
 }
 

@@ -1,0 +1,128 @@
+#include "tools/vrnbench/bench_common.h"
+
+#include "vrnchess/board/move_text.h"
+#include "vrnchess/board/random.h"
+#include "vrnchess/console/engine.h"
+#include "vrnchess/search/move_ordering.h"
+
+#include <climits>
+#include <cstdio>
+#include <memory>
+
+namespace vrnbench {
+
+using namespace vrnchess;
+
+namespace {
+
+// Thinks on the position and prints the thinking lines and the summary.
+int thinkAndReport(int timeLimit, int depthLimit, const char* fen)
+{
+    auto engine = std::make_unique<Engine>();
+    engine->newGame(true);
+    if (!setUpBoard(*engine->board, fen))
+        return 2;
+    engine->showThinking = 1;
+    const auto start = Clock::now();
+    const Move move = engine->think(timeLimit, depthLimit);
+    const long long ms = millisecondsSince(start);
+    const auto nodes = static_cast<unsigned long long>(engine->search->totalNodes);
+    std::printf("bestmove %s score %d depth %d nodes %llu time_ms %lld nps %lld\n", moveToText(move).c_str(),
+                move.value, engine->depthReached, nodes, ms, perSecond(nodes, ms));
+    return 0;
+}
+
+} // namespace
+
+// search DEPTH [FEN]: no time limit to speak of.
+int searchMode(int argc, char** argv)
+{
+    int depth = 0;
+    if (argc < 2 || !parseInt(argv[1], depth) || depth < 1 || depth > 60) {
+        std::fprintf(stderr, "vrnbench: search needs a depth from 1 to 60\n");
+        return 2;
+    }
+    return thinkAndReport(INT_MAX / 2, depth, argc > 2 ? argv[2] : nullptr);
+}
+
+// think MILLISECONDS [FEN]: the console's depth limit of 12.
+int thinkMode(int argc, char** argv)
+{
+    int ms = 0;
+    if (argc < 2 || !parseInt(argv[1], ms) || ms < 1) {
+        std::fprintf(stderr, "vrnbench: think needs a positive number of milliseconds\n");
+        return 2;
+    }
+    return thinkAndReport(ms, 12, argc > 2 ? argv[2] : nullptr);
+}
+
+namespace {
+
+// Opening, middlegame and endgame positions, with checks and promotions.
+constexpr const char* benchPositions[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P3/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    "rnbqkb1r/pp1p1ppp/4pn2/2p5/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 0 4",
+    "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8",
+    "r2q1rk1/pb1nbppp/1p2pn2/2pp4/2PP4/1PN1PN2/PB2BPPP/R2Q1RK1 w - - 0 10",
+    "2rq1rk1/pb2bppp/1pn1pn2/2pp4/3P4/1PNBPN2/PB3PPP/2RQ1RK1 w - - 0 12",
+    "r1b2rk1/2q1bppp/p2ppn2/1p6/3BP3/1BN5/PPP1QPPP/2KR3R w - - 0 13",
+    "r4rk1/pp1qppbp/2np1np1/8/2PNP3/2N1BP2/PP1Q2PP/R4RK1 w - - 0 12",
+    "3r1rk1/p1q2ppp/2p1pn2/2b5/2B1P3/2N2Q2/PPP2PPP/3R1RK1 w - - 0 15",
+    "2r2rk1/1bqnbppp/pp1ppn2/8/2PNP3/1PN1B3/P3BPPP/2RQ1RK1 w - - 0 13",
+    "r1bqr1k1/ppp2pbp/2np1np1/4p3/2PPP3/2N2NP1/PP3PBP/R1BQR1K1 w - - 0 9",
+    "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
+    "8/8/4k3/8/2p5/2P5/4K3/8 w - - 0 1",
+    "8/5pk1/6p1/7p/7P/6P1/5PK1/8 w - - 0 1",
+    "8/8/8/3k4/8/8/3K4/4R3 w - - 0 1",
+    "8/1k6/8/8/8/8/6K1/5Q2 w - - 0 1",
+    "8/3P4/8/8/8/2k5/8/2K5 w - - 0 1",
+    "8/8/1p6/1P1k4/8/2K5/8/8 w - - 0 1",
+    "4r1k1/5ppp/8/8/8/8/1Q3PPP/6K1 b - - 0 1",
+    "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4",
+    "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
+    "6k1/pp4pp/2p5/3p4/3P2n1/2P1q3/PP4PP/R4Q1K w - - 0 1",
+    "r5k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1",
+    "2k5/8/8/8/8/8/1p6/3K4 b - - 0 1",
+    "7k/P7/8/8/8/8/6p1/K7 w - - 0 1",
+};
+
+constexpr int BenchDepth = 7;
+constexpr std::uint32_t BenchSeed = 20261222;
+
+} // namespace
+
+// bench: the fixed positions at a fixed depth from a fixed seed. The node
+// total is the engine's signature.
+int benchMode(int argc, char** argv)
+{
+    int depth = BenchDepth;
+    if (argc >= 2 && (!parseInt(argv[1], depth) || depth < 1 || depth > 30)) {
+        std::fprintf(stderr, "vrnbench: bench takes an optional depth from 1 to 30\n");
+        return 2;
+    }
+    auto engine = std::make_unique<Engine>();
+    unsigned long long total = 0;
+    const auto start = Clock::now();
+    for (const char* fen : benchPositions) {
+        engine->newGame(true);
+        clearHistoryScores();
+        if (!setUpBoard(*engine->board, fen))
+            return 2;
+        seedRandom(BenchSeed);
+        const Move move = engine->think(INT_MAX / 2, depth);
+        const auto nodes = static_cast<unsigned long long>(engine->search->totalNodes);
+        total += nodes;
+        std::printf("%-72s %s %llu\n", fen, moveToText(move).c_str(), nodes);
+    }
+    const long long ms = millisecondsSince(start);
+    std::printf("bench %llu nodes %lld ms %lld nps\n", total, ms, perSecond(total, ms));
+    return 0;
+}
+
+} // namespace vrnbench

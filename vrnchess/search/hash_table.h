@@ -1,0 +1,50 @@
+#pragma once
+
+#include "vrnchess/board/move.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace vrnchess {
+
+enum Bound : std::uint8_t { EmptySlot = 0, LowerBound = 1, Exact = 2, UpperBound = 3 };
+
+// One slot (24 bytes): both key halves, the remaining depth and bound of the
+// search that stored it, its score from the side to move's point of view,
+// and the best move without its `value`. All zero = empty.
+struct HashEntry {
+    std::uint32_t keyLow;
+    std::uint32_t keyHigh;
+    std::uint8_t depth;
+    std::uint8_t bound;
+    std::int16_t score;
+    std::int8_t to, from, pieceType, color, promotionType, castling, capturedType, targetColor, isCapture,
+        isPromotion, givesCheck;
+
+    bool holds(std::uint64_t key) const
+    {
+        return keyLow == static_cast<std::uint32_t>(key) && keyHigh == static_cast<std::uint32_t>(key >> 32);
+    }
+};
+
+// The transposition table: one slot per index, addressed by the low key
+// bits, no buckets and no ageing.
+class HashTable {
+public:
+    static constexpr std::uint32_t DefaultEntryCount = 1u << 20;
+
+    explicit HashTable(std::uint32_t count = DefaultEntryCount);
+    virtual ~HashTable() = default;
+
+    HashEntry& probe(std::uint64_t key) { return entries[static_cast<std::uint32_t>(key) % entryCount]; }
+    // A shallower result never replaces a deeper one of the same position;
+    // any other store overwrites the slot. Scores go in unadjusted.
+    void store(std::uint64_t key, int depth, int score, const Move& move, Bound bound);
+    static Move entryMove(const HashEntry& entry);
+    void clear();
+
+    std::unique_ptr<HashEntry[]> entries;
+    std::uint32_t entryCount;
+};
+
+} // namespace vrnchess

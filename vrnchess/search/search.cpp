@@ -1,0 +1,313 @@
+#include "vrnchess/search/search.h"
+
+#include "vrnchess/search/move_ordering.h"
+
+#include <chrono>
+
+namespace vrnchess {
+
+namespace {
+
+// Thrown by the clock test deep in the recursion and caught by searchRoot;
+// the move lists live on the stack, so unwinding releases them.
+struct OutOfTime {};
+
+} // namespace
+
+std::int64_t readClock()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+Search::Search(const EvaluationParameters& parameters)
+    : evaluation(std::make_unique<Evaluation>(parameters)), hashTable(std::make_unique<HashTable>())
+{
+    for (int p = 0; p < MaxPly; ++p)
+        pvLength[p] = p;
+}
+
+void Search::updatePV(const Move& move)
+{
+    Move* row = principalVariation[ply];
+    row[ply] = move;
+    if (ply + 1 >= MaxPly) {
+        pvLength[ply] = ply + 1;
+        return;
+    }
+    const Move* below = principalVariation[ply + 1];
+    const int end = pvLength[ply + 1];
+    for (int c = ply + 1; c < end; ++c)
+        row[c] = below[c];
+    pvLength[ply] = end;
+}
+
+void Search::countNonPawnMaterial(const Board& board)
+{
+    nonPawnMaterial[White] = nonPawnMaterial[Black] = 0;
+    for (int s = 0; s < 64; ++s)
+        if (board.pieceColor[s] != NoColor && board.pieceType[s] != Pawn)
+            nonPawnMaterial[board.pieceColor[s]] += evaluation->pieceValues[board.pieceType[s]];
+}
+
+bool Search::extensionAllowed() const
+{
+    // ply <= 2^iterationDepth; from iteration 7 on no ply reaches the bound.
+    return iterationDepth >= 7 || ply <= (1 << iterationDepth);
+}
+
+int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
+{
+    // 1.
+    Bound bound = UpperBound;
+    Move best{};
+    bool foundPV = false;
+    bool mateThreat = false;
+
+    // 2. The clock, once every 1024 moves made.
+    if ((nodes & 1023) == 0 && readClock() >= deadline) {
+        timedOut = 1;
+        throw OutOfTime{};
+    }
+    // 3.-5.
+    pvLength[ply] = ply;
+    const std::uint64_t key = positionKey(board);
+    if (ply >= MainSearchPlyLimit)
+        return beta;
+
+    // 6. One earlier occurrence since the last irreversible ply is a draw.
+    if (ply != 0) {
+        for (int i = board.historyCount - 1; i >= 0 && !board.history[i].isIrreversible; --i)
+            if (board.history[i].hash == key)
+                return 0;
+    }
+
+    // 7.
+    if (depth == 0)
+        return quiesce(board, alpha, beta);
+
+    // 8. Transposition cut-offs.
+    if (hashTable->entryCount) {
+        const HashEntry& slot = hashTable->probe(key);
+        if (slot.holds(key) && slot.depth >= depth) {
+            if (slot.bound == LowerBound && slot.score >= beta)
+                return beta;
+            if (slot.bound == Exact) {
+                if (slot.score < beta)
+                    updatePV(HashTable::entryMove(slot));
+                return slot.score;
+            }
+            if (slot.bound == UpperBound && slot.score <= alpha)
+                return alpha;
+        }
+    }
+
+    // 9.-10.
+    countNonPawnMaterial(board);
+    const int side = board.sideToMove;
+    const bool inCheck = board.isAttacked(board.kingSquare[side], side);
+
+    // 11. Null move: pass, and if a reduced search still fails high, trust it.
+    if (ply >= 2 && !inCheck && (board.historyCount == 0 || !board.history[board.historyCount - 1].isNullMove)
+        && nonPawnMaterial[side] > 1000) {
+        board.makeNullMove();
+        ++ply;
+        const int reduced = depth <= 5 ? depth - 3 : depth - 4;
+        const int s = reduced >= 1 ? -alphaBeta(board, reduced, -beta, -beta + 1) : -quiesce(board, -beta, -beta + 1);
+        board.unmakeMove();
+        --ply;
+        if (s >= beta)
+            return beta;
+        if (s <= -5000)
+            mateThreat = true;
+    }
+
+    // 12.-13.
+    MoveList list;
+    board.generateMoves(list);
+    orderMoves(list, ply, key);
+    if (list.count == 0) {
+        const int s = inCheck ? ply - MateScore : 0;
+        hashTable->store(key, 12, s, Move{}, Exact);
+        return s;
+    }
+
+    // 14.
+    for (int i = 0; i < list.count; ++i) {
+        const Move m = list.moves[i];
+        board.makeMove(m);
+        ++ply;
+        ++nodes;
+        if (ply > selectiveDepth)
+            selectiveDepth = ply;
+
+        int extension = 0;
+        if (extensionAllowed()) {
+            if (inCheck || (m.pieceType == Pawn && (m.color == White ? m.to >= 48 : m.to <= 15)) || mateThreat) {
+                extension = 1;
+            } else if (board.historyCount > 1) {
+                // Recapture after an even trade by value.
+                const Move& last = board.history[board.historyCount - 2].move;
+                if (last.isCapture && last.to == m.to && last.capturedType != 0
+                    && evaluation->pieceValues[last.capturedType] == evaluation->pieceValues[last.pieceType])
+                    extension = 1;
+            }
+            if (list.count == 1)
+                ++extension;
+        }
+        const int childDepth = depth + extension - 1;
+
+        int s;
+        if (!foundPV) {
+            s = -alphaBeta(board, childDepth, -beta, -alpha);
+        } else {
+            s = -alphaBeta(board, childDepth, -alpha - 1, -alpha);
+            if (s > alpha && s < beta)
+                s = -alphaBeta(board, childDepth, -beta, -alpha);
+        }
+        board.unmakeMove();
+        --ply;
+
+        if (s > alpha) {
+            best = m;
+            foundPV = true;
+            alpha = s;
+            bound = Exact;
+            historyScore[m.color][m.from][m.to] += depth;
+            updatePV(m);
+            if (s >= beta) {
+                hashTable->store(key, depth, s, m, LowerBound);
+                return s;
+            }
+        }
+    }
+
+    // 15.
+    hashTable->store(key, depth, alpha, bound == Exact ? best : Move{}, bound);
+    return alpha;
+}
+
+int Search::quiesce(Board& board, int alpha, int beta)
+{
+    const int standPat = evaluation->evaluate(board);
+    pvLength[ply] = ply;
+    if (standPat > alpha) {
+        alpha = standPat;
+        if (standPat >= beta)
+            return standPat;
+    }
+    // The line table ends here; a longer capture sequence stands pat.
+    if (ply >= MaxPly - 1)
+        return alpha;
+
+    const bool inCheck = board.inCheck();
+    MoveList list;
+    if (inCheck)
+        board.generateMoves(list);
+    else
+        board.generateCaptures(list);
+    const std::uint64_t key = positionKey(board);
+    orderMoves(list, ply, key);
+
+    for (int i = 0; i < list.count; ++i) {
+        const Move m = list.moves[i];
+        board.makeMove(m);
+        ++ply;
+        ++nodes;
+        if (ply > selectiveDepth)
+            selectiveDepth = ply;
+        const int s = -quiesce(board, -beta, -alpha);
+        board.unmakeMove();
+        --ply;
+        if (s > alpha) {
+            updatePV(m);
+            alpha = s;
+            if (s >= beta)
+                return s;
+        }
+    }
+    if (list.count == 0 && inCheck) {
+        hashTable->store(key, 12, -MateScore, Move{}, Exact);
+        return -MateScore;
+    }
+    return alpha;
+}
+
+int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_t rootDeadline)
+{
+    ply = 0;
+    selectiveDepth = 0;
+    nodes = 0;
+    iterationDepth = depth;
+    timedOut = 0;
+    deadline = rootDeadline;
+    int s = 0;
+    try {
+        s = alphaBeta(board, depth, alpha, beta);
+    } catch (const OutOfTime&) {
+        while (ply != 0) {
+            board.unmakeMove();
+            --ply;
+        }
+        totalNodes += nodes;
+        return 0;
+    }
+    for (int c = 0; c < MaxPly; ++c)
+        bestLine[c] = principalVariation[0][c];
+    bestLineLength = pvLength[0];
+    bestLine[0].value = static_cast<std::int16_t>(s);
+    totalNodes += nodes;
+    return s;
+}
+
+void Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
+{
+    sortMoves(list.moves, list.count);
+    followingPV = 1;
+    if (iterationDepth <= 1)
+        return;
+
+    auto bringToFront = [&](int j, Move m) {
+        for (int k = j; k > 0; --k)
+            list.moves[k] = list.moves[k - 1];
+        list.moves[0] = m;
+    };
+
+    // Still on the previous iteration's line while row 0 agrees with it.
+    for (int i = 0; i < atPly; ++i) {
+        const Move& a = bestLine[i];
+        const Move& b = principalVariation[0][i];
+        if (a.from != b.from || a.to != b.to || (a.from == 0 && a.to == 0)) {
+            followingPV = 0;
+            break;
+        }
+    }
+    if (followingPV) {
+        const Move& next = bestLine[atPly];
+        for (int j = 0; j < list.count; ++j)
+            if (list.moves[j].from == next.from && list.moves[j].to == next.to) {
+                bringToFront(j, list.moves[j]);
+                break;
+            }
+        return;
+    }
+
+    if (hashTable->entryCount == 0)
+        return;
+    const HashEntry& slot = hashTable->probe(key);
+    if (!slot.holds(key))
+        return;
+    const Move h = HashTable::entryMove(slot);
+    if (h.isNone())
+        return;
+    for (int j = 0; j < list.count; ++j) {
+        const Move& m = list.moves[j];
+        if (m.isPromotion == h.isPromotion && m.promotionType == h.promotionType && m.from == h.from
+            && m.to == h.to && m.color == h.color) {
+            bringToFront(j, h);
+            return;
+        }
+    }
+}
+
+} // namespace vrnchess

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "vrnchess/board/board.h"
+#include "vrnchess/board/move.h"
+#include "vrnchess/eval/evaluation.h"
+#include "vrnchess/eval/evaluation_parameters.h"
+#include "vrnchess/search/hash_table.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace vrnchess {
+
+constexpr int MateScore = 10000;
+// Scores beyond this count as a found mate.
+constexpr int MateFound = 9000;
+
+// Rows of the triangular line table; the quiescence search stops one short
+// of the last row so that nothing is written outside it.
+constexpr int MaxPly = MaxSearchPlies;
+// The deepest node the main search opens.
+constexpr int MainSearchPlyLimit = 99;
+
+// Milliseconds of a 64-bit monotonic clock: readings are only compared.
+std::int64_t readClock();
+
+// Negamax alpha-beta with principal-variation re-searches, null move,
+// extensions, repetition test, transposition cut-offs and a quiescence
+// search, working on the Board in place.
+class Search {
+public:
+    explicit Search(const EvaluationParameters& parameters);
+    virtual ~Search() = default;
+
+    int alphaBeta(Board& board, int depth, int alpha, int beta);
+    int quiesce(Board& board, int alpha, int beta);
+    // One iteration; an iteration cut off by the deadline returns with
+    // timedOut set, the board back at the root and bestLine untouched.
+    int searchRoot(Board& board, int depth, int alpha, int beta, std::int64_t deadline);
+
+    // Sort, then bring the previous best line's move (or the hash move) to the front.
+    void orderMoves(MoveList& list, int ply, std::uint64_t key);
+    void updatePV(const Move& move);
+    static std::uint64_t positionKey(const Board& board) { return board.key; }
+
+    Move principalVariation[MaxPly][MaxPly];
+    std::int32_t pvLength[MaxPly];
+    std::int8_t followingPV = 0;
+    std::int32_t nonPawnMaterial[2] = {0, 0};
+    std::int32_t iterationDepth = 0;
+    std::unique_ptr<Evaluation> evaluation;
+    std::int64_t deadline = 0;
+    std::int8_t timedOut = 0;
+    Move bestLine[MaxPly];
+    std::int32_t bestLineLength = 0;
+    std::int32_t ply = 0;
+    std::int32_t selectiveDepth = 0;
+    std::int64_t nodes = 0;
+    // Moves made by all iterations of the current think.
+    std::int64_t totalNodes = 0;
+    std::unique_ptr<HashTable> hashTable;
+
+private:
+    void countNonPawnMaterial(const Board& board);
+    bool extensionAllowed() const;
+};
+
+} // namespace vrnchess

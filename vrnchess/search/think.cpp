@@ -1,0 +1,92 @@
+#include "vrnchess/board/move_text.h"
+#include "vrnchess/console/engine.h"
+
+#include <cstdio>
+
+namespace vrnchess {
+
+namespace {
+
+// Half-width of the aspiration window after an iteration of this depth.
+constexpr int aspirationWidth[24] = {100, 100, 100, 66, 50, 50, 33, 20, 20, 20, 20, 20,
+                                     20,  20,  20,  20, 20, 20, 20, 20, 20, 20, 20, 20};
+
+int widthAfter(int depth) { return aspirationWidth[depth < 24 ? depth : 23]; }
+
+void printThinking(const Search& search, int depth, int score, std::int64_t centiseconds)
+{
+    std::printf("%d %d %lld %lld", depth, score, static_cast<long long>(centiseconds),
+                static_cast<long long>(search.nodes));
+    for (int i = 0; i < search.bestLineLength && i < MaxPly; ++i)
+        std::printf(" %s", moveToText(search.bestLine[i]).c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+Move Engine::think(int timeLimit, int depthLimit)
+{
+    Search& s = *search;
+    // The root's moves decide what an interrupted first iteration returns
+    // and whether there is anything to search at all.
+    MoveList rootMoves;
+    board->generateMoves(rootMoves);
+    if (rootMoves.count == 0) {
+        Move none{};
+        none.color = board->sideToMove;
+        none.value = static_cast<std::int16_t>(board->inCheck() ? -MateScore : 0);
+        depthReached = 0;
+        selectiveDepth = 0;
+        gameState = classifyResult(none);
+        return none;
+    }
+    s.totalNodes = 0;
+    s.bestLine[0] = rootMoves.moves[0];
+    s.bestLine[0].value = 0;
+    s.bestLineLength = 1;
+
+    // With moves to choose from, at least one iteration runs: a zero limit
+    // would otherwise return no move and claim a stalemate.
+    if (depthLimit < 1)
+        depthLimit = 1;
+    int alpha = -MateScore, beta = MateScore;
+    int failLows = 0, failHighs = 0;
+    Move move{};
+    const std::int64_t start = readClock();
+    const std::int64_t deadline = start + timeLimit;
+    depthReached = 1;
+    while (depthReached <= depthLimit) {
+        const bool fullWindow = failLows == 2 && failHighs == 2;
+        s.searchRoot(*board, depthReached, fullWindow ? -MateScore : alpha, fullWindow ? MateScore : beta, deadline);
+        move = s.bestLine[0];
+        const int score = move.value;
+        selectiveDepth = s.selectiveDepth;
+        if (showThinking)
+            printThinking(s, depthReached, score, (readClock() - start) / 10);
+        if (s.timedOut)
+            return move;
+        if (score > MateFound || score < -MateFound)
+            break;
+        if (score <= alpha) {
+            beta = score + 1;
+            alpha = -MateScore;
+            ++failLows;
+        } else if (score >= beta) {
+            alpha = score - 1;
+            beta = MateScore;
+            ++failHighs;
+        } else {
+            const int w = widthAfter(depthReached);
+            alpha = score - w;
+            beta = score + w;
+            ++depthReached;
+        }
+    }
+    if (depthReached > depthLimit)
+        --depthReached;
+    gameState = classifyResult(move);
+    return move;
+}
+
+} // namespace vrnchess
