@@ -20,5 +20,7 @@ long long perSecond(unsigned long long count, long long milliseconds);
 
 // Modes: argv[0] is the mode's name. Each returns the exit status.
 int perftMode(int argc, char** argv);
+int evalMode(int argc, char** argv);
+int evalSpeedMode(int argc, char** argv);
 
 } // namespace vrnbench

@@ -47,6 +47,8 @@ struct Mode {
 
 constexpr Mode modes[] = {
     {"perft", "perft DEPTH [FEN]", vrnbench::perftMode},
+    {"eval", "eval [FEN]", vrnbench::evalMode},
+    {"evalspeed", "evalspeed [ROUNDS]", vrnbench::evalSpeedMode},
 };
 
 } // namespace
