@@ -23,5 +23,7 @@ int perftMode(int argc, char** argv);
 int searchMode(int argc, char** argv);
 int thinkMode(int argc, char** argv);
 int benchMode(int argc, char** argv);
+int evalMode(int argc, char** argv);
+int evalSpeedMode(int argc, char** argv);
 
 } // namespace vrnbench

@@ -50,6 +50,8 @@ constexpr Mode modes[] = {
     {"search", "search DEPTH [FEN]", vrnbench::searchMode},
     {"think", "think MILLISECONDS [FEN]", vrnbench::thinkMode},
     {"bench", "bench [DEPTH]", vrnbench::benchMode},
+    {"eval", "eval [FEN]", vrnbench::evalMode},
+    {"evalspeed", "evalspeed [ROUNDS]", vrnbench::evalSpeedMode},
 };
 
 } // namespace

@@ -1,0 +1,90 @@
+#include "tools/vrnbench/bench_common.h"
+
+#include "vrnchess/eval/evaluation.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace vrnbench {
+
+using namespace vrnchess;
+
+namespace {
+
+// Middlegames of typical openings, quiet and tactical, both sides to move.
+constexpr const char* MiddlegameFens[] = {
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P3/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    "r1bq1rk1/2p1bppp/p1np1n2/1p2p3/4P3/1BP2N1P/PP1P1PP1/RNBQR1K1 b - - 0 9",
+    "rnbqkb1r/1p2pppp/p2p1n2/8/3NP3/2N5/PPP2PPP/R1BQKB1R w KQkq - 0 6",
+    "r1bq1rk1/pp1nbppp/2p1pn2/3p2B1/2PP4/2N1PN2/PPQ2PPP/R3KB1R w KQ - 0 8",
+    "r1bq1rk1/pppnn1bp/3p2p1/3Ppp2/2P1P3/2N2P2/PP2BBPP/R2QNRK1 w - - 0 12",
+    "2rq1rk1/pb1nbppp/1p2pn2/2pp4/2PP4/1PN1PN2/PB2BPPP/2RQ1RK1 w - - 0 11",
+    "r2qr1k1/1b1nbppp/p2ppn2/1p6/3NP3/P1N1BP2/1PPQB1PP/2KR3R b - - 0 13",
+    "3r1rk1/pp3ppp/2n1bq2/2b1p3/4P3/2NB1N2/PPQ2PPP/3R1RK1 w - - 0 15",
+};
+
+constexpr int DefaultRounds = 200000;
+
+} // namespace
+
+// eval [FEN]: the static evaluation for the side to move, default weights.
+// The FEN may be one argument or its fields as separate arguments.
+int evalMode(int argc, char** argv)
+{
+    std::string fen;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            fen += ' ';
+        fen += argv[i];
+    }
+    auto board = std::make_unique<Board>();
+    if (!setUpBoard(*board, argc > 1 ? fen.c_str() : nullptr))
+        return 2;
+    auto evaluation = std::make_unique<Evaluation>(EvaluationParameters());
+    std::printf("fen %s\n", board->toFen().c_str());
+    std::printf("eval %d\n", evaluation->evaluate(*board));
+    return 0;
+}
+
+// evalspeed [ROUNDS]: every middlegame position evaluated ROUNDS times.
+int evalSpeedMode(int argc, char** argv)
+{
+    int rounds = DefaultRounds;
+    if (argc > 1 && (!parseInt(argv[1], rounds) || rounds < 1)) {
+        std::fprintf(stderr, "vrnbench: evalspeed needs a positive number of rounds\n");
+        return 2;
+    }
+    constexpr int PositionCount = static_cast<int>(std::size(MiddlegameFens));
+    auto boards = std::make_unique<Board[]>(PositionCount);
+    for (int i = 0; i < PositionCount; ++i)
+        if (!setUpBoard(boards[i], MiddlegameFens[i]))
+            return 2;
+    auto evaluation = std::make_unique<Evaluation>(EvaluationParameters());
+
+    // The sum of all scores doubles as a signature of the evaluation.
+    long long signature = 0;
+    for (int i = 0; i < PositionCount; ++i) {
+        const int score = evaluation->evaluate(boards[i]);
+        std::printf("%3d %6d  %s\n", i + 1, score, MiddlegameFens[i]);
+        signature += score;
+    }
+    const auto start = Clock::now();
+    long long sum = 0;
+    for (int round = 0; round < rounds; ++round)
+        for (int i = 0; i < PositionCount; ++i)
+            sum += evaluation->evaluate(boards[i]);
+    const long long ms = millisecondsSince(start);
+    const unsigned long long count = static_cast<unsigned long long>(rounds) * PositionCount;
+    if (sum != signature * rounds) {
+        std::fprintf(stderr, "vrnbench: evaluation changed between calls\n");
+        return 1;
+    }
+    std::printf("signature %lld evaluations %llu time_ms %lld eps %lld\n", signature, count, ms,
+                perSecond(count, ms));
+    return 0;
+}
+
+} // namespace vrnbench
