@@ -72,31 +72,4 @@ int compareMoves(Move& a, Move& b)
     return randomOrder();
 }
 
-void sortMoves(Move* moves, int count)
-{
-    // Bottom-up merge sort through a scratch buffer: every pass moves each
-    // element exactly once, so no comparator answer can run it out of bounds.
-    MoveList scratch;
-    Move* source = moves;
-    Move* target = scratch.moves;
-    for (int width = 1; width < count; width *= 2) {
-        for (int low = 0; low < count; low += 2 * width) {
-            const int middle = low + width < count ? low + width : count;
-            const int high = low + 2 * width < count ? low + 2 * width : count;
-            int i = low, j = middle, k = low;
-            while (i < middle && j < high)
-                target[k++] = compareMoves(source[i], source[j]) <= 0 ? source[i++] : source[j++];
-            while (i < middle)
-                target[k++] = source[i++];
-            while (j < high)
-                target[k++] = source[j++];
-        }
-        Move* swap = source;
-        source = target;
-        target = swap;
-    }
-    if (source != moves)
-        std::memcpy(static_cast<void*>(moves), source, sizeof(Move) * static_cast<size_t>(count));
-}
-
 } // namespace vrnchess

@@ -18,8 +18,37 @@ void clearHistoryScores();
 // which changes how they compare afterwards.
 int compareMoves(Move& a, Move& b);
 
-// Sorts list entries [0, count) with compareMoves. Merge sort: it terminates
-// and stays in bounds whatever the comparator answers.
-void sortMoves(Move* moves, int count);
+// Bottom-up merge sort through a scratch buffer: every pass moves each
+// element exactly once, so no comparator answer can run it out of bounds or
+// keep it from ending. `compare(a, b)` < 0 or == 0 keeps `a` first.
+template <class Compare>
+void mergeSortMoves(Move* moves, int count, Compare compare)
+{
+    MoveList scratch;
+    Move* source = moves;
+    Move* target = scratch.moves;
+    for (int width = 1; width < count; width *= 2) {
+        for (int low = 0; low < count; low += 2 * width) {
+            const int middle = low + width < count ? low + width : count;
+            const int high = low + 2 * width < count ? low + 2 * width : count;
+            int i = low, j = middle, k = low;
+            while (i < middle && j < high)
+                target[k++] = compare(source[i], source[j]) <= 0 ? source[i++] : source[j++];
+            while (i < middle)
+                target[k++] = source[i++];
+            while (j < high)
+                target[k++] = source[j++];
+        }
+        Move* swap = source;
+        source = target;
+        target = swap;
+    }
+    if (source != moves)
+        for (int i = 0; i < count; ++i)
+            moves[i] = source[i];
+}
+
+// Sorts list entries [0, count) with compareMoves.
+inline void sortMoves(Move* moves, int count) { mergeSortMoves(moves, count, compareMoves); }
 
 } // namespace vrnchess

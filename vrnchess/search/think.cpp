@@ -1,17 +1,12 @@
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/console/engine.h"
+#include "vrnchess/search/aspiration.h"
 
 #include <cstdio>
 
 namespace vrnchess {
 
 namespace {
-
-// Half-width of the aspiration window after an iteration of this depth.
-constexpr int aspirationWidth[24] = {100, 100, 100, 66, 50, 50, 33, 20, 20, 20, 20, 20,
-                                     20,  20,  20,  20, 20, 20, 20, 20, 20, 20, 20, 20};
-
-int widthAfter(int depth) { return aspirationWidth[depth < 24 ? depth : 23]; }
 
 void printThinking(const Search& search, int depth, int score, std::int64_t centiseconds)
 {
@@ -50,15 +45,13 @@ Move Engine::think(int timeLimit, int depthLimit)
     // would otherwise return no move and claim a stalemate.
     if (depthLimit < 1)
         depthLimit = 1;
-    int alpha = -MateScore, beta = MateScore;
-    int failLows = 0, failHighs = 0;
+    AspirationWindow window;
     Move move{};
     const std::int64_t start = readClock();
     const std::int64_t deadline = start + timeLimit;
     depthReached = 1;
     while (depthReached <= depthLimit) {
-        const bool fullWindow = failLows == 2 && failHighs == 2;
-        s.searchRoot(*board, depthReached, fullWindow ? -MateScore : alpha, fullWindow ? MateScore : beta, deadline);
+        s.searchRoot(*board, depthReached, window.searchAlpha(), window.searchBeta(), deadline);
         move = s.bestLine[0];
         const int score = move.value;
         selectiveDepth = s.selectiveDepth;
@@ -68,20 +61,8 @@ Move Engine::think(int timeLimit, int depthLimit)
             return move;
         if (score > MateFound || score < -MateFound)
             break;
-        if (score <= alpha) {
-            beta = score + 1;
-            alpha = -MateScore;
-            ++failLows;
-        } else if (score >= beta) {
-            alpha = score - 1;
-            beta = MateScore;
-            ++failHighs;
-        } else {
-            const int w = widthAfter(depthReached);
-            alpha = score - w;
-            beta = score + w;
+        if (window.record(score, depthReached))
             ++depthReached;
-        }
     }
     if (depthReached > depthLimit)
         --depthReached;

@@ -1,0 +1,218 @@
+// The recursive search: terminal scores, repetition, null move, extensions,
+// bounds, and the transposition table it leaves behind.
+#include "vrnchess/board/board.h"
+#include "vrnchess/board/move_text.h"
+#include "vrnchess/board/random.h"
+#include "vrnchess/search/move_ordering.h"
+#include "vrnchess/search/search.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vrnchess {
+namespace {
+
+class SearchTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        seedRandom(7);
+        clearHistoryScores();
+        search = std::make_unique<Search>(EvaluationParameters{});
+        board = std::make_unique<Board>();
+        search->deadline = readClock() + 1000000;
+        search->nodes = 1; // keeps the clock out of the way
+        search->iterationDepth = 10;
+    }
+
+    void load(const char* fen) { ASSERT_TRUE(board->loadFen(fen)) << fen; }
+
+    void play(const char* text)
+    {
+        const Move m = moveFromText(*board, text);
+        ASSERT_FALSE(m.isNone()) << text;
+        board->makeMove(m);
+    }
+
+    // The stored entry of the position reached by `text` from here, or null.
+    const HashEntry* entryAfter(const char* text)
+    {
+        play(text);
+        const std::uint64_t key = board->key;
+        board->unmakeMove();
+        const HashEntry& slot = search->hashTable->probe(key);
+        return slot.holds(key) && slot.bound != EmptySlot ? &slot : nullptr;
+    }
+
+    // The stored entry of the position with the other side to move, or null.
+    const HashEntry* entryAfterNullMove()
+    {
+        board->makeNullMove();
+        const std::uint64_t key = board->key;
+        board->unmakeMove();
+        const HashEntry& slot = search->hashTable->probe(key);
+        return slot.holds(key) && slot.bound != EmptySlot ? &slot : nullptr;
+    }
+
+    std::unique_ptr<Search> search;
+    std::unique_ptr<Board> board;
+};
+
+TEST_F(SearchTest, MatedSideScoresByDistanceInTheMainSearchAndFlatInQuiescence)
+{
+    load("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"); // back-rank mate on the board
+    search->ply = 3;
+    EXPECT_EQ(search->alphaBeta(*board, 2, -MateScore, MateScore), 3 - MateScore);
+    const HashEntry& slot = search->hashTable->probe(board->key);
+    ASSERT_TRUE(slot.holds(board->key));
+    EXPECT_EQ(slot.depth, 12);
+    EXPECT_EQ(slot.bound, Exact);
+    EXPECT_EQ(slot.score, 3 - MateScore);
+    EXPECT_EQ(slot.from, slot.to);
+
+    search->hashTable->clear();
+    search->ply = 5;
+    EXPECT_EQ(search->quiesce(*board, -MateScore, MateScore), -MateScore);
+
+    load("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"); // stalemate
+    search->ply = 1;
+    EXPECT_EQ(search->alphaBeta(*board, 3, -MateScore, MateScore), 0);
+}
+
+TEST_F(SearchTest, RepetitionIsADrawBelowTheRootOnly)
+{
+    load("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    for (const char* m : {"a1a2", "e8d8", "a2a1", "d8e8"})
+        play(m);
+    search->ply = 1;
+    EXPECT_EQ(search->alphaBeta(*board, 2, -MateScore, MateScore), 0);
+    search->ply = 0;
+    EXPECT_GT(search->alphaBeta(*board, 2, -MateScore, MateScore), 300);
+}
+
+TEST_F(SearchTest, NullMoveDepthFollowsTheReduction)
+{
+    // White is a queen and a rook up: passing still fails high far above beta.
+    struct Case {
+        int depth;
+        int storedDepth; // of the null-move child; -1 when it went to quiescence
+    } cases[] = {{6, 2}, {5, 2}, {4, 1}, {3, -1}, {2, -1}};
+    for (const Case& c : cases) {
+        SetUp();
+        load("4k3/pppp4/8/8/8/8/8/QR2K3 w - - 0 1");
+        search->ply = 2;
+        EXPECT_EQ(search->alphaBeta(*board, c.depth, -MateScore, -5000), -5000) << c.depth;
+        const HashEntry* child = entryAfterNullMove();
+        if (c.storedDepth < 0) {
+            EXPECT_EQ(child, nullptr) << c.depth;
+        } else {
+            ASSERT_NE(child, nullptr) << c.depth;
+            EXPECT_EQ(child->depth, c.storedDepth) << c.depth;
+        }
+    }
+}
+
+TEST_F(SearchTest, NoNullMoveNearTheRootInCheckAfterANullMoveOrWithLittleMaterial)
+{
+    struct Case {
+        const char* name;
+        const char* fen;
+        int ply;
+        bool afterNullMove;
+    } cases[] = {
+        {"ply 0", "4k3/pppp4/8/8/8/8/8/QR2K3 w - - 0 1", 0, false},
+        {"ply 1", "4k3/pppp4/8/8/8/8/8/QR2K3 w - - 0 1", 1, false},
+        {"in check", "4k3/pppp4/8/8/8/8/4r3/QR2K3 w - - 0 1", 2, false},
+        {"after a null move", "4k3/pppp4/8/8/8/8/8/QR2K3 b - - 0 1", 2, true},
+        {"rook and bishop only", "4k3/pppp4/8/8/8/8/8/BR2K3 w - - 0 1", 2, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        load(c.fen);
+        if (c.afterNullMove)
+            board->makeNullMove();
+        search->ply = c.ply;
+        search->alphaBeta(*board, 5, -MateScore, -5000);
+        const HashEntry* child = entryAfterNullMove();
+        EXPECT_TRUE(child == nullptr || child->depth < 2) << c.name;
+    }
+}
+
+TEST_F(SearchTest, SingleReplyInCheckIsSearchedOnePlyDeeper)
+{
+    // The rook checks along the h-file, the knight guards g1: Kg2 is the only reply.
+    load("1k5r/8/8/8/8/8/4n3/7K w - - 0 1");
+    search->ply = 1;
+    search->alphaBeta(*board, 1, -MateScore, MateScore);
+    const HashEntry* child = entryAfter("h1g2");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->depth, 2); // depth 1 + check 1 + single reply 1 - 1
+}
+
+TEST_F(SearchTest, RecaptureAfterAnEvenTradeIsExtended)
+{
+    // Black's knight has just taken a bishop on d4: recapturing extends;
+    // after a bishop took a rook it does not.
+    struct Case {
+        const char* fen;
+        const char* capture;
+        bool extended;
+    } cases[] = {
+        {"4k3/8/8/8/3B4/1n2P3/8/4K3 b - - 0 1", "b3d4", true},
+        {"4k3/8/8/8/3R4/2b1P3/8/7K b - - 0 1", "c3d4", false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        load(c.fen);
+        play(c.capture);
+        search->ply = 1;
+        search->alphaBeta(*board, 1, -MateScore, MateScore);
+        const HashEntry* child = entryAfter("e3d4");
+        EXPECT_EQ(child != nullptr && child->depth == 1, c.extended) << c.fen;
+    }
+}
+
+TEST_F(SearchTest, FailHighReturnsItsOwnScoreAndFailLowReturnsAlpha)
+{
+    load("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"); // Ra8 mates
+    search->ply = 1;
+    const int high = search->alphaBeta(*board, 1, -MateScore, 0);
+    EXPECT_EQ(high, MateScore); // the quiescence search scores the mate flat
+    const HashEntry& slot = search->hashTable->probe(board->key);
+    ASSERT_TRUE(slot.holds(board->key));
+    EXPECT_EQ(slot.bound, LowerBound);
+    EXPECT_EQ(slot.score, high);
+    EXPECT_EQ(moveToText(HashTable::entryMove(slot)), "a1a8");
+
+    search->hashTable->clear();
+    EXPECT_EQ(search->alphaBeta(*board, 1, 5000, 5001), 5000);
+    const HashEntry& low = search->hashTable->probe(board->key);
+    ASSERT_TRUE(low.holds(board->key));
+    EXPECT_EQ(low.bound, UpperBound);
+    EXPECT_EQ(low.score, 5000);
+    EXPECT_EQ(low.from, low.to);
+}
+
+TEST_F(SearchTest, RootIterationLeavesTheBoardAndKeepsTheLine)
+{
+    load("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const std::string fen = board->toFen();
+    const int score = search->searchRoot(*board, 3, -MateScore, MateScore, readClock() + 100000);
+    EXPECT_EQ(board->toFen(), fen);
+    EXPECT_EQ(board->historyCount, 0);
+    EXPECT_EQ(search->bestLine[0].value, score);
+    EXPECT_GE(search->bestLineLength, 3);
+    EXPECT_FALSE(moveFromText(*board, moveToText(search->bestLine[0])).isNone());
+
+    // Out of time at once: the board is back at the root, the line unchanged.
+    const Move before = search->bestLine[0];
+    search->searchRoot(*board, 6, -MateScore, MateScore, readClock() - 1);
+    EXPECT_EQ(search->timedOut, 1);
+    EXPECT_EQ(board->toFen(), fen);
+    EXPECT_EQ(search->bestLine[0].from, before.from);
+    EXPECT_EQ(search->bestLine[0].to, before.to);
+}
+
+} // namespace
+} // namespace vrnchess
