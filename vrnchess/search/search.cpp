@@ -252,9 +252,14 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
         totalNodes += nodes;
         return 0;
     }
-    for (int c = 0; c < MaxPly; ++c)
-        bestLine[c] = principalVariation[0][c];
-    bestLineLength = pvLength[0];
+    // A root where no move raised alpha (every move loses to a mate the
+    // quiescence search scores flat) leaves row 0 from an older search:
+    // keep the previous line's move, which belongs to this position.
+    if (pvLength[0] > 0) {
+        for (int c = 0; c < MaxPly; ++c)
+            bestLine[c] = principalVariation[0][c];
+        bestLineLength = pvLength[0];
+    }
     bestLine[0].value = static_cast<std::int16_t>(s);
     totalNodes += nodes;
     return s;

@@ -1,0 +1,194 @@
+// Iterative deepening, time control and the game state a think leaves.
+#include "vrnchess/board/move_text.h"
+#include "vrnchess/board/random.h"
+#include "vrnchess/console/engine.h"
+#include "vrnchess/search/aspiration.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vrnchess {
+namespace {
+
+std::unique_ptr<Engine> engineAt(const char* fen)
+{
+    auto engine = std::make_unique<Engine>();
+    engine->newGame(true);
+    seedRandom(11);
+    EXPECT_TRUE(engine->board->loadFen(fen)) << fen;
+    return engine;
+}
+
+TEST(AspirationWindow, FailsWidenOneSideAndOnlyAnInsideScoreAdvances)
+{
+    AspirationWindow w;
+    EXPECT_TRUE(w.record(30, 1)); // full window: inside
+    EXPECT_EQ(w.alpha, 30 - 100);
+    EXPECT_EQ(w.beta, 30 + 100);
+    EXPECT_TRUE(w.record(10, 4));
+    EXPECT_EQ(w.alpha, 10 - 50);
+    EXPECT_EQ(w.beta, 10 + 50);
+    EXPECT_FALSE(w.record(-40, 4)); // at alpha: fail low
+    EXPECT_EQ(w.alpha, -10000);
+    EXPECT_EQ(w.beta, -39);
+    EXPECT_FALSE(w.record(-39, 4)); // at beta: fail high
+    EXPECT_EQ(w.alpha, -40);
+    EXPECT_EQ(w.beta, 10000);
+    EXPECT_EQ(w.searchAlpha(), -40); // one fail of each kind: still the narrowed window
+    EXPECT_TRUE(w.record(5, 7));
+    EXPECT_EQ(w.beta, 5 + 20);
+    EXPECT_TRUE(w.record(0, 30)); // beyond the table the last width holds
+    EXPECT_EQ(w.beta, 20);
+
+    AspirationWindow twice;
+    twice.failLows = twice.failHighs = 2;
+    twice.alpha = 3;
+    twice.beta = 4;
+    EXPECT_EQ(twice.searchAlpha(), -10000);
+    EXPECT_EQ(twice.searchBeta(), 10000);
+}
+
+TEST(Think, ResultLines)
+{
+    EXPECT_EQ(gameResultText(WhiteMates), "1-0 {White mates}\n");
+    EXPECT_EQ(gameResultText(BlackMates), "0-1 {Black mates}\n");
+    EXPECT_EQ(gameResultText(WhiteResigns), "0-1 {White resigns}\n");
+    EXPECT_EQ(gameResultText(BlackResigns), "1-0 {Black resigns}\n");
+    EXPECT_EQ(gameResultText(Stalemate), "1/2-1/2 {Stalemate}\n");
+    EXPECT_EQ(gameResultText(DrawByRepetition), "1/2-1/2 {Draw by repetition}\n");
+    EXPECT_EQ(gameResultText(DrawByFiftyMoveRule), "1/2-1/2 {Draw by fifty move rule}\n");
+    EXPECT_EQ(gameResultText(InProgress), "");
+    EXPECT_EQ(gameResultText(8), "");
+}
+
+TEST(Think, FindsMates)
+{
+    struct Case {
+        const char* fen;
+        const char* solution; // empty: any mating move
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8"},
+        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", "h1h8"},
+        {"r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq - 0 1", "f3f7"},
+        {"6k1/8/6K1/8/8/8/8/Q7 w - - 0 1", ""},                     // several mates in one
+        {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", ""},                     // mate in 2
+        {"1k6/8/1K6/8/8/8/8/2Q5 w - - 0 1", ""},                     // mate in 2
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 0 1", "h5f7"},
+        {"6k1/8/8/5K2/8/8/8/R7 w - - 0 1", ""},                      // mate in 3
+    };
+    for (const Case& c : cases) {
+        auto engine = engineAt(c.fen);
+        const Move move = engine->think(20000, 8);
+        EXPECT_GT(move.value, 9000) << c.fen << " " << moveToText(move);
+        if (*c.solution) {
+            EXPECT_EQ(moveToText(move), c.solution) << c.fen;
+        }
+    }
+}
+
+TEST(Think, MateOnTheBoardIsAnnouncedAndPlayed)
+{
+    auto engine = engineAt("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    const Move move = engine->think(5000, 6);
+    EXPECT_EQ(moveToText(move), "a1a8");
+    EXPECT_EQ(engine->gameState, WhiteMates);
+    EXPECT_EQ(engine->board->historyCount, 0); // think leaves the board as it was
+
+    auto mated = engineAt("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
+    const Move none = mated->think(5000, 6);
+    EXPECT_TRUE(none.isNone());
+    EXPECT_EQ(none.color, Black);
+    EXPECT_EQ(mated->gameState, WhiteMates); // names the winner
+
+    auto stalemated = engineAt("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+    EXPECT_TRUE(stalemated->think(5000, 6).isNone());
+    EXPECT_EQ(stalemated->gameState, Stalemate);
+
+    // A mate found by the search but not yet on the board is no result.
+    auto mateInTwo = engineAt("7k/8/8/8/8/8/R7/1R4K1 w - - 0 1");
+    const Move first = mateInTwo->think(5000, 5);
+    EXPECT_GT(first.value, 9000);
+    EXPECT_EQ(mateInTwo->gameState, InProgress);
+}
+
+TEST(Think, ForcedMateAgainstTheEngineIsAResignationNotAClaim)
+{
+    // Black to move is mated next move whatever it does: its score is hopeless,
+    // but nothing stands on the board yet.
+    auto engine = engineAt("k7/8/1K6/8/8/8/8/7R b - - 0 1");
+    const Move move = engine->think(5000, 4);
+    EXPECT_FALSE(move.isNone());
+    EXPECT_LE(move.value, -9000);
+    EXPECT_EQ(engine->gameState, BlackResigns);
+}
+
+TEST(Think, RepetitionAfterTheMoveIsADraw)
+{
+    auto engine = engineAt("7k/8/8/8/8/8/8/R6K w - - 0 1");
+    Board& b = *engine->board;
+    for (const char* m : {"a1a2", "h8g8", "a2a1", "g8h8", "a1a2", "h8g8", "a2a1"})
+        b.makeMove(moveFromText(b, m));
+    // g8h8 now would make the third occurrence.
+    EXPECT_EQ(engine->classifyResult(moveFromText(b, "g8h8")), DrawByRepetition);
+    EXPECT_EQ(engine->classifyResult(moveFromText(b, "g8g7")), InProgress);
+}
+
+TEST(Think, DeadlineKeepsTheLastCompletedIteration)
+{
+    auto engine = engineAt("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const std::string fen = engine->board->toFen();
+    engine->gameState = DrawByRepetition; // a sentinel the think must not touch
+    const Move move = engine->think(150, 40);
+    EXPECT_EQ(engine->search->timedOut, 1);
+    EXPECT_EQ(engine->gameState, DrawByRepetition);
+    EXPECT_GE(engine->depthReached, 2);
+    EXPECT_LT(engine->depthReached, 40);
+    EXPECT_EQ(engine->board->toFen(), fen);
+    EXPECT_FALSE(moveFromText(*engine->board, moveToText(move)).isNone());
+
+    // A first iteration that is cut off still returns a legal move.
+    const Move first = engine->think(0, 40);
+    EXPECT_EQ(engine->depthReached, 1);
+    EXPECT_FALSE(moveFromText(*engine->board, moveToText(first)).isNone());
+}
+
+TEST(Think, ZeroDepthLimitStillSearchesOnePly)
+{
+    auto engine = engineAt("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const Move move = engine->think(1000, 0);
+    EXPECT_FALSE(move.isNone());
+    EXPECT_EQ(engine->depthReached, 1);
+    EXPECT_EQ(engine->gameState, InProgress);
+}
+
+TEST(Think, NeverReturnsAnIllegalMoveFromRandomPlay)
+{
+    auto engine = std::make_unique<Engine>();
+    for (int game = 0; game < 6; ++game) {
+        engine->newGame(game % 3 == 0);
+        seedRandom(static_cast<std::uint32_t>(500 + game));
+        Board& b = *engine->board;
+        for (int ply = 0; ply < 60; ++ply) {
+            MoveList legal;
+            b.generateMoves(legal);
+            const std::string fen = b.toFen();
+            const Move move = engine->think(2 + ply % 7, 12);
+            ASSERT_EQ(b.toFen(), fen);
+            if (legal.count == 0) {
+                ASSERT_TRUE(move.isNone());
+                break;
+            }
+            bool found = false;
+            for (int i = 0; i < legal.count; ++i)
+                found |= legal.moves[i].from == move.from && legal.moves[i].to == move.to
+                         && legal.moves[i].promotionType == move.promotionType;
+            ASSERT_TRUE(found) << fen << " " << moveToText(move);
+            // Continue with a random legal move to reach varied positions.
+            b.makeMove(legal.moves[nextRandom() % legal.count]);
+        }
+    }
+}
+
+} // namespace
+} // namespace vrnchess
