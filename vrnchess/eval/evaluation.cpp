@@ -1,7 +1,7 @@
 #include "vrnchess/eval/evaluation.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <array>
 
 namespace vrnchess {
 
@@ -92,9 +92,105 @@ constexpr Rows PrecalculatedMoveGeneration::* RayOrder[8] = {
     &PrecalculatedMoveGeneration::southRay,     &PrecalculatedMoveGeneration::southWestRay,
     &PrecalculatedMoveGeneration::westRay,      &PrecalculatedMoveGeneration::northWestRay,
 };
+constexpr int NorthEast = 1, SouthEast = 3, SouthWest = 5, NorthWest = 7;
 constexpr int NoDirection = -1;
 
 constexpr bool isDiagonal(int direction) { return direction & 1; }
+
+// No ray is longer than seven squares, so every ray row holds its ListEnd
+// and a walk may run until it meets it.
+constexpr bool everyRayEnds()
+{
+    for (auto rows : RayOrder)
+        for (int s = 0; s < 64; ++s)
+            if ((precalculatedMoves.*rows)[s][7] != ListEnd)
+                return false;
+    return true;
+}
+static_assert(everyRayEnds());
+
+// Codes of Evaluation::occupant: a piece is type + 8 * colour, so that
+// code >> 3 is its colour. The edge code stands at ListEnd and ends walks.
+constexpr int EmptyCode = 7;
+constexpr int EdgeCode = 15;
+constexpr int CodeCount = 16;
+constexpr int pieceCode(int color, int type) { return type + 8 * color; }
+constexpr bool isPieceCode(int code) { return (code & 7) <= King; }
+
+using FactorRow = std::array<std::int8_t, CodeCount>;
+
+// The attacker factor of the first piece met on a ray, by the attacking
+// colour, the direction, whether the piece stands on the ray's first square,
+// and its code (1 for the other colour's pieces, empty squares and the
+// edge). A king or a pawn counts only from the first square, a pawn only
+// when it captures towards the ray's origin; a piece that cannot move along
+// the ray (a knight included) only blocks it.
+using FactorTable = std::array<std::array<std::array<FactorRow, 2>, 8>, 2>;
+
+constexpr FactorTable makeRayFactors()
+{
+    FactorTable factors{};
+    for (int attacker = 0; attacker < 2; ++attacker)
+        for (int direction = 0; direction < 8; ++direction)
+            for (int first = 0; first < 2; ++first)
+                for (int code = 0; code < CodeCount; ++code) {
+                    int factor = 1;
+                    if (isPieceCode(code) && code >> 3 == attacker) {
+                        switch (code & 7) {
+                        case King: factor = first ? KingCode : 1; break;
+                        case Queen: factor = QueenCode; break;
+                        case Rook: factor = isDiagonal(direction) ? 1 : RookCode; break;
+                        case Bishop: factor = isDiagonal(direction) ? BishopCode : 1; break;
+                        case Pawn: {
+                            // White pawns capture north, so they stand south of their target.
+                            const bool captures = attacker == White
+                                ? direction == SouthEast || direction == SouthWest
+                                : direction == NorthEast || direction == NorthWest;
+                            factor = first && captures ? PawnCode : 1;
+                            break;
+                        }
+                        default: break;
+                        }
+                    }
+                    factors[attacker][direction][first][code] = static_cast<std::int8_t>(factor);
+                }
+    return factors;
+}
+constexpr FactorTable RayFactors = makeRayFactors();
+
+constexpr std::array<FactorRow, 2> makeKnightFactors()
+{
+    std::array<FactorRow, 2> factors{};
+    for (int attacker = 0; attacker < 2; ++attacker)
+        for (int code = 0; code < CodeCount; ++code)
+            factors[attacker][code] = code == pieceCode(attacker, Knight) ? KnightCode : 1;
+    return factors;
+}
+constexpr std::array<FactorRow, 2> KnightFactors = makeKnightFactors();
+
+// What a square does to a slider's mobility walk, by the slider's colour and
+// the square's code: pawns and own pieces stop it; it looks through enemy
+// pieces, with a bonus for the heavy ones it lines up on.
+enum Step : std::int8_t { Free, Stop, Through, ThroughHeavy };
+using StepRow = std::array<std::int8_t, CodeCount>;
+
+constexpr std::array<StepRow, 2> makeSteps(bool rookHeavy)
+{
+    std::array<StepRow, 2> steps{};
+    for (int color = 0; color < 2; ++color)
+        for (int code = 0; code < CodeCount; ++code) {
+            const int type = code & 7;
+            Step step = Stop;
+            if (code == EmptyCode)
+                step = Free;
+            else if (isPieceCode(code) && code >> 3 != color && type != Pawn)
+                step = type == Queen || type == King || (rookHeavy && type == Rook) ? ThroughHeavy : Through;
+            steps[color][code] = static_cast<std::int8_t>(step);
+        }
+    return steps;
+}
+constexpr auto BishopSteps = makeSteps(true); // a bishop's heavy pieces: rook, queen, king
+constexpr auto RookSteps = makeSteps(false);  // a rook's: queen, king
 
 constexpr int mirror(int square) { return square ^ 56; }
 
@@ -123,17 +219,6 @@ constexpr int directionBetween(int from, int to)
     if (files == -ranks)
         return files > 0 ? 3 : 7;
     return NoDirection;
-}
-
-// Are the squares strictly between `from` and `to`, along `direction`, empty?
-// Precondition: `to` lies on that ray of `from`.
-bool clearBetween(const Board& board, int from, int to, int direction)
-{
-    const std::int32_t* ray = (board.moveTables->*RayOrder[direction])[from];
-    for (int i = 0; ray[i] != to; ++i)
-        if (board.pieceColor[ray[i]] != NoColor)
-            return false;
-    return true;
 }
 
 // How many pieces a product of attacker codes stands for, as the king term
@@ -179,13 +264,18 @@ int Evaluation::evaluate(const Board& board)
     std::fill(&attackProduct[0][0], &attackProduct[0][0] + 2 * 64, 1);
     pieceMaterial[White] = pieceMaterial[Black] = 0;
     pawnMaterial[White] = pawnMaterial[Black] = 0;
+    occupant[64] = occupant[ListEnd] = EdgeCode;
 
-    // 2. Material and the rearmost pawn of every file.
+    // 2. Material and the rearmost pawn of every file; the squares' codes
+    // for the walks.
     for (int s = 0; s < 64; ++s) {
         const int color = board.pieceColor[s];
-        if (color == NoColor)
+        if (color == NoColor) {
+            occupant[s] = EmptyCode;
             continue;
+        }
         const int type = board.pieceType[s];
+        occupant[s] = static_cast<std::int8_t>(pieceCode(color, type));
         if (type == Pawn) {
             pawnMaterial[color] += pieceValues[Pawn];
             std::int32_t& rank = pawnRank[color][fileOf(s) + 1];
@@ -200,17 +290,20 @@ int Evaluation::evaluate(const Board& board)
     const bool opening = board.historyCount < OpeningPlies;
     const bool weak[2] = {pieceMaterial[Black] <= WeakMaterial, pieceMaterial[White] <= WeakMaterial};
 
-    // 4. The pieces, each with the attackers of its own square.
+    // 4. The pieces in square order, each with the attackers of its own
+    // square. Pawns use no record and get none.
+    const PrecalculatedMoveGeneration& tables = *board.moveTables;
     for (int s = 0; s < 64; ++s) {
-        const int color = board.pieceColor[s];
-        if (color == NoColor)
+        const int code = occupant[s];
+        if (code == EmptyCode)
             continue;
-        const int type = board.pieceType[s];
+        const int color = code >> 3;
+        const int type = code & 7;
         if (type == Pawn) {
-            score[color] += pawnTerms(board, s, color);
+            score[color] += pawnTerms(s, color);
             continue;
         }
-        recordAttackers(board, s);
+        recordAttackers(tables, s);
         switch (type) {
         case Knight: score[color] += knightTerms(board, s, color, weak[color], opening); break;
         case Bishop: score[color] += bishopTerms(board, s, color, weak[color]); break;
@@ -224,78 +317,74 @@ int Evaluation::evaluate(const Board& board)
     return board.sideToMove == White ? score[White] - score[Black] : score[Black] - score[White];
 }
 
-void Evaluation::recordAttackers(const Board& board, int square)
+// The first piece on each ray, with its factor for that ray, and every
+// knight a jump away. Most factors are 1; the products are split into short
+// independent chains (straight and diagonal rays, two halves of the jumps)
+// so that the multiplications overlap.
+void Evaluation::recordAttackers(const PrecalculatedMoveGeneration& tables, int square)
 {
-    const PrecalculatedMoveGeneration& tables = *board.moveTables;
-    std::int64_t product[2] = {1, 1};
-    // The first piece on each ray, if it moves along that ray. A pawn or a
-    // king only counts from the adjacent square, and a pawn only when it
-    // captures towards `square`.
-    for (int direction = 0; direction < 8; ++direction) {
+    std::int64_t whiteStraight = 1, whiteDiagonal = 1, whiteJumps = 1, whiteJumpsToo = 1;
+    std::int64_t blackStraight = 1, blackDiagonal = 1, blackJumps = 1, blackJumpsToo = 1;
+    for (int direction = 0; direction < 8; direction += 2) {
         const std::int32_t* ray = (tables.*RayOrder[direction])[square];
-        for (int i = 0; i < 8 && ray[i] != ListEnd; ++i) {
-            const int t = ray[i];
-            const int color = board.pieceColor[t];
-            if (color == NoColor)
-                continue;
-            switch (board.pieceType[t]) {
-            case King:
-                if (i == 0)
-                    product[color] *= KingCode;
-                break;
-            case Queen: product[color] *= QueenCode; break;
-            case Rook:
-                if (!isDiagonal(direction))
-                    product[color] *= RookCode;
-                break;
-            case Bishop:
-                if (isDiagonal(direction))
-                    product[color] *= BishopCode;
-                break;
-            case Pawn:
-                if (i == 0 && (color == White ? t == square - 7 || t == square - 9
-                                              : t == square + 7 || t == square + 9))
-                    product[color] *= PawnCode;
-                break;
-            default: break; // a knight only blocks the ray
-            }
-            break;
-        }
+        int i = 0;
+        while (occupant[ray[i]] == EmptyCode)
+            ++i;
+        const int code = occupant[ray[i]];
+        whiteStraight *= RayFactors[White][direction][i == 0][code];
+        blackStraight *= RayFactors[Black][direction][i == 0][code];
+    }
+    for (int direction = 1; direction < 8; direction += 2) {
+        const std::int32_t* ray = (tables.*RayOrder[direction])[square];
+        int i = 0;
+        while (occupant[ray[i]] == EmptyCode)
+            ++i;
+        const int code = occupant[ray[i]];
+        whiteDiagonal *= RayFactors[White][direction][i == 0][code];
+        blackDiagonal *= RayFactors[Black][direction][i == 0][code];
     }
     const std::int32_t* jumps = tables.knightJumps[square];
-    for (int i = 0; i < 8 && jumps[i] != ListEnd; ++i) {
-        const int t = jumps[i];
-        const int color = board.pieceColor[t];
-        if (color != NoColor && board.pieceType[t] == Knight)
-            product[color] *= KnightCode;
+    for (int i = 0; i < 8; i += 2) {
+        const int code = occupant[jumps[i]];
+        const int codeToo = occupant[jumps[i + 1]];
+        whiteJumps *= KnightFactors[White][code];
+        blackJumps *= KnightFactors[Black][code];
+        whiteJumpsToo *= KnightFactors[White][codeToo];
+        blackJumpsToo *= KnightFactors[Black][codeToo];
     }
-    attackProduct[White][square] = product[White];
-    attackProduct[Black][square] = product[Black];
+    attackProduct[White][square] = whiteStraight * whiteDiagonal * (whiteJumps * whiteJumpsToo);
+    attackProduct[Black][square] = blackStraight * blackDiagonal * (blackJumps * blackJumpsToo);
+}
+
+// Are the squares strictly between `from` and `to`, along `direction`, empty?
+// Precondition: `to` lies on that ray of `from`.
+bool Evaluation::clearBetween(const PrecalculatedMoveGeneration& tables, int from, int to, int direction) const
+{
+    const std::int32_t* ray = (tables.*RayOrder[direction])[from];
+    for (int i = 0; ray[i] != to; ++i)
+        if (occupant[ray[i]] != EmptyCode)
+            return false;
+    return true;
 }
 
 // Pinned against its own king: the piece is the first one on a ray from the
 // king and the next one behind it is an enemy slider moving along that ray.
 bool Evaluation::isPinned(const Board& board, int square, int color) const
 {
+    const PrecalculatedMoveGeneration& tables = *board.moveTables;
     const int king = board.kingSquare[color];
     const int direction = directionBetween(king, square);
-    if (direction == NoDirection || !clearBetween(board, king, square, direction))
+    if (direction == NoDirection || !clearBetween(tables, king, square, direction))
         return false;
-    const std::int32_t* ray = (board.moveTables->*RayOrder[direction])[king];
+    const std::int32_t* ray = (tables.*RayOrder[direction])[square];
     int i = 0;
-    while (ray[i] != square)
+    while (occupant[ray[i]] == EmptyCode)
         ++i;
-    for (++i; i < 8 && ray[i] != ListEnd; ++i) {
-        const int t = ray[i];
-        if (board.pieceColor[t] == NoColor)
-            continue;
-        if (board.pieceColor[t] == color)
-            return false;
-        const int type = board.pieceType[t];
-        return type == Queen || (type == Rook && !isDiagonal(direction))
-            || (type == Bishop && isDiagonal(direction));
-    }
-    return false;
+    const int code = occupant[ray[i]];
+    if (!isPieceCode(code) || code >> 3 == color)
+        return false;
+    const int type = code & 7;
+    return type == Queen || type == (isDiagonal(direction) ? Bishop : Rook);
 }
 
 // A piece is threatened when attacked and either undefended or attacked by
@@ -320,7 +409,7 @@ int Evaluation::threatAndPin(const Board& board, int square, int color, int type
     return value;
 }
 
-int Evaluation::pawnTerms(const Board& board, int square, int color) const
+int Evaluation::pawnTerms(int square, int color) const
 {
     const std::int32_t* own = pawnRank[color];
     const std::int32_t* enemy = pawnRank[color ^ 1];
@@ -339,7 +428,7 @@ int Evaluation::pawnTerms(const Board& board, int square, int color) const
             value += w.passedPawnPerRank * r;
             bool pathFree = true;
             for (int t = square + 8; t < 64 && pathFree; t += 8)
-                pathFree = board.pieceColor[t] == NoColor;
+                pathFree = occupant[t] == EmptyCode;
             if (pathFree)
                 value += w.passedPawnFreePath;
         }
@@ -354,7 +443,7 @@ int Evaluation::pawnTerms(const Board& board, int square, int color) const
             value += w.passedPawnPerRank * (7 - r);
             bool pathFree = true;
             for (int t = square - 8; t >= 0 && pathFree; t -= 8)
-                pathFree = board.pieceColor[t] == NoColor;
+                pathFree = occupant[t] == EmptyCode;
             if (pathFree)
                 value += w.passedPawnFreePath;
         }
@@ -392,6 +481,25 @@ int Evaluation::knightTerms(const Board& board, int square, int color, bool weak
     return value;
 }
 
+// Free squares plus enemy pieces looked through, each heavy one with `bonus`.
+int Evaluation::mobility(const PrecalculatedMoveGeneration& tables, int square, int firstDirection,
+                         const StepRow& steps, int bonus) const
+{
+    int count = 0;
+    for (int direction = firstDirection; direction < 8; direction += 2) {
+        const std::int32_t* ray = (tables.*RayOrder[direction])[square];
+        for (int i = 0;; ++i) {
+            const int step = steps[occupant[ray[i]]];
+            if (step == Stop)
+                break;
+            ++count;
+            if (step == ThroughHeavy)
+                count += bonus;
+        }
+    }
+    return count;
+}
+
 int Evaluation::bishopTerms(const Board& board, int square, int color, bool weak) const
 {
     const EvaluationParameters& w = parameters;
@@ -407,37 +515,16 @@ int Evaluation::bishopTerms(const Board& board, int square, int color, bool weak
     for (int i = 0; i < 8 && steps[i] != ListEnd; ++i) {
         const int zone = steps[i];
         const int direction = directionBetween(zone, square);
-        if (direction != NoDirection && isDiagonal(direction) && clearBetween(board, zone, square, direction))
+        if (direction != NoDirection && isDiagonal(direction) && clearBetween(tables, zone, square, direction))
             value += w.bishopKingZone;
     }
 
-    // Mobility: pawns and own pieces stop the bishop; it looks through enemy
-    // pieces, with a bonus for lining up on a rook, queen or king.
-    int mobility = -4;
-    for (int direction = 1; direction < 8; direction += 2) {
-        const std::int32_t* ray = (tables.*RayOrder[direction])[square];
-        for (int i = 0; i < 8 && ray[i] != ListEnd; ++i) {
-            const int t = ray[i];
-            const int pieceColor = board.pieceColor[t];
-            if (pieceColor == NoColor) {
-                ++mobility;
-                continue;
-            }
-            const int type = board.pieceType[t];
-            if (pieceColor == color || type == Pawn)
-                break;
-            ++mobility;
-            if (type == Rook || type == Queen || type == King)
-                mobility += w.bishopLineOnHeavyPiece;
-        }
-    }
-    return value + mobility;
+    return value - 4 + mobility(tables, square, NorthEast, BishopSteps[color], w.bishopLineOnHeavyPiece);
 }
 
 int Evaluation::rookTerms(const Board& board, int square, int color, bool weak) const
 {
     const EvaluationParameters& w = parameters;
-    const PrecalculatedMoveGeneration& tables = *board.moveTables;
     int value = threatAndPin(board, square, color, Rook, weak);
 
     const int file = fileOf(square) + 1;
@@ -447,27 +534,7 @@ int Evaluation::rookTerms(const Board& board, int square, int color, bool weak) 
     if (rankOf(square) == (white ? 6 : 1))
         value += w.rookOnSeventh;
 
-    // Mobility along ranks and files, looking through enemy pieces as the
-    // bishop does; the bonus is for lining up on a queen or king.
-    int mobility = 0;
-    for (int direction = 0; direction < 8; direction += 2) {
-        const std::int32_t* ray = (tables.*RayOrder[direction])[square];
-        for (int i = 0; i < 8 && ray[i] != ListEnd; ++i) {
-            const int t = ray[i];
-            const int pieceColor = board.pieceColor[t];
-            if (pieceColor == NoColor) {
-                ++mobility;
-                continue;
-            }
-            const int type = board.pieceType[t];
-            if (pieceColor == color || type == Pawn)
-                break;
-            ++mobility;
-            if (type == Queen || type == King)
-                mobility += w.rookLineOnQueenOrKing;
-        }
-    }
-    return value + mobility;
+    return value + mobility(*board.moveTables, square, 0, RookSteps[color], w.rookLineOnQueenOrKing);
 }
 
 int Evaluation::kingTerms(int square, int color, bool weak) const

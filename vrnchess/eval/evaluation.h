@@ -3,6 +3,7 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/eval/evaluation_parameters.h"
 
+#include <array>
 #include <cstdint>
 
 namespace vrnchess {
@@ -44,15 +45,22 @@ public:
     std::int32_t pieceValues[6]; // by piece type; the search reads it too
 
 private:
-    void recordAttackers(const Board& board, int square);
+    void recordAttackers(const PrecalculatedMoveGeneration& tables, int square);
+    bool clearBetween(const PrecalculatedMoveGeneration& tables, int from, int to, int direction) const;
     bool isPinned(const Board& board, int square, int color) const;
     int threatAndPin(const Board& board, int square, int color, int type, bool weak) const;
-    int pawnTerms(const Board& board, int square, int color) const;
+    int mobility(const PrecalculatedMoveGeneration& tables, int square, int firstDirection,
+                 const std::array<std::int8_t, 16>& steps, int bonus) const;
+    int pawnTerms(int square, int color) const;
     int knightTerms(const Board& board, int square, int color, bool weak, bool opening) const;
     int bishopTerms(const Board& board, int square, int color, bool weak) const;
     int rookTerms(const Board& board, int square, int color, bool weak) const;
     int kingTerms(int square, int color, bool weak) const;
     int shelter(int color, int file) const;
+
+    // The board's squares as piece codes (type + 8 * colour, 7 empty) for
+    // the ray walks, with a stopper at ListEnd; filled by the material pass.
+    std::int8_t occupant[ListEnd + 1];
 };
 
 } // namespace vrnchess
