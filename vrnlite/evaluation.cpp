@@ -46,56 +46,121 @@ bool diagonalReaches(const Engine& e, Square from, Square to) {
 
 }  // namespace
 
-int Engine::countAttackers(Square s, std::int32_t by) {
-    // Directions clockwise from north; odd-numbered ones (1 north, 3 east, ...) are the rook lines.
-    int count = 0;
-    loadTargets(Queen, s);
-    for (int d = 1; d <= 8; ++d) {
-        const TargetList& ray = queenRays[d - 1];
+namespace {
+
+// The eight lines clockwise from north, as indices into Engine::rays, and
+// whether each is a rook line (the others are bishop lines).
+constexpr std::array<int, 8> clockwiseRays = {0, 4, 2, 5, 1, 6, 3, 7};
+constexpr std::array<bool, 8> rookLine = {true, false, true, false, true, false, true, false};
+
+// Does the piece on x, first piece met on a line from s, reach s along it?
+// `adjacent` tells whether x is the line's first square.
+bool reachesAlongLine(const Engine& e, Square x, Square s, bool isRookLine, bool adjacent) {
+    switch (e.pieceType[x]) {
+    case Queen:
+        return true;
+    case Bishop:
+        return !isRookLine;
+    case Rook:
+        return isRookLine;
+    case King:
+        return adjacent;
+    case Pawn:
+        if (!adjacent) return false;
+        if (e.pieceColor[x] == White) return (e.fileOf[x] != 0 && x + 7 == s) || (e.fileOf[x] != 7 && x + 9 == s);
+        return (e.fileOf[x] != 7 && x - 7 == s) || (e.fileOf[x] != 0 && x - 9 == s);
+    default:
+        return false;
+    }
+}
+
+// Attackers of s by colour, each piece counted once: the first piece of
+// every line through s if it reaches s along that line, plus knights. This
+// runs for every empty square of every evaluation, so it reads the geometry
+// tables directly instead of copying them into the scratch buffers.
+std::array<int, 2> attackersOf(const Engine& e, Square s) {
+    std::array<int, 3> count{};  // indexed by colour; Empty never counts
+    for (int d = 0; d < 8; ++d) {
+        const TargetList& ray = e.rays[clockwiseRays[d]][s];
         for (int i = 0; i < 8 && ray[i] != ListEnd; ++i) {
             const Square x = ray[i];
-            if (pieceColor[x] == Empty) continue;
-            if (pieceColor[x] == by) {
-                bool reaches = false;
-                switch (pieceType[x]) {
-                case Queen:
-                    reaches = true;
-                    break;
-                case Bishop:
-                    reaches = d % 2 == 0;
-                    break;
-                case Rook:
-                    reaches = d % 2 == 1;
-                    break;
-                case King:
-                    reaches = i == 0;
-                    break;
-                case Pawn:
-                    if (i == 0) {
-                        if (by == White)
-                            reaches = (fileOf[x] != 0 && x + 7 == s) || (fileOf[x] != 7 && x + 9 == s);
-                        else
-                            reaches = (fileOf[x] != 7 && x - 7 == s) || (fileOf[x] != 0 && x - 9 == s);
-                    }
-                    break;
-                default:
-                    break;
-                }
-                if (reaches) ++count;
-            }
+            if (e.pieceColor[x] == Empty) continue;
+            if (reachesAlongLine(e, x, s, rookLine[d], i == 0)) ++count[e.pieceColor[x]];
             break;
         }
     }
-    loadTargets(Knight, s);
-    for (Square x : stepTargets) {
+    for (Square x : e.knightTargets[s]) {
         if (x == ListEnd) break;
-        if (pieceColor[x] == by && pieceType[x] == Knight) ++count;
+        if (e.pieceType[x] == Knight) ++count[e.pieceColor[x]];
     }
-    return count;
+    return {count[White], count[Black]};
+}
+
+// Adds +1 (White) or -1 (Black) to squareControl of every empty square the
+// piece on s reaches. Summed over all pieces this equals computeSquareControl
+// on every empty square (a piece reaches a square along a line exactly when
+// it is the first piece met looking back from that square), at a fraction of
+// the cost: the walks follow the pieces' moves instead of every line of every
+// empty square.
+void addControlOfPiece(Engine& e, Square s) {
+    static constexpr std::array<int, 4> diagonals = {4, 5, 6, 7};  // NE, SE, SW, NW
+    static constexpr std::array<int, 4> straights = {0, 1, 2, 3};  // N, S, E, W
+    const int sign = e.pieceColor[s] == White ? 1 : -1;
+    auto mark = [&](Square x) {
+        if (e.pieceColor[x] == Empty) e.squareControl[x] += sign;
+    };
+    auto slide = [&](const std::array<int, 4>& directions) {
+        for (int d : directions) {
+            for (Square x : e.rays[d][s]) {
+                if (x == ListEnd) break;
+                mark(x);
+                if (e.pieceColor[x] != Empty) break;
+            }
+        }
+    };
+    switch (e.pieceType[s]) {
+    case Pawn:
+        if (e.pieceColor[s] == White) {
+            if (e.rankOf[s] == 7) break;
+            if (e.fileOf[s] != 0) mark(s + 7);
+            if (e.fileOf[s] != 7) mark(s + 9);
+        } else {
+            if (e.rankOf[s] == 0) break;
+            if (e.fileOf[s] != 7) mark(s - 7);
+            if (e.fileOf[s] != 0) mark(s - 9);
+        }
+        break;
+    case Knight:
+    case King:
+        for (Square x : e.pieceType[s] == Knight ? e.knightTargets[s] : e.kingTargets[s]) {
+            if (x == ListEnd) break;
+            mark(x);
+        }
+        break;
+    case Bishop:
+        slide(diagonals);
+        break;
+    case Rook:
+        slide(straights);
+        break;
+    case Queen:
+        slide(diagonals);
+        slide(straights);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+int Engine::countAttackers(Square s, std::int32_t by) {
+    return attackersOf(*this, s)[by];
 }
 
 void Engine::computeSquareControl(Square s) {
-    squareControl[s] += countAttackers(s, White) - countAttackers(s, Black);
+    const std::array<int, 2> attackers = attackersOf(*this, s);
+    squareControl[s] += attackers[White] - attackers[Black];
 }
 
 int Engine::evaluate() {
@@ -111,12 +176,12 @@ void Engine::evaluateTerms(EvaluationTerms& t) {
     std::array<int, 2> pawnMaterial{};
     std::array<int, 2> pieceMaterial{};
 
-    // First pass: control of empty squares, material and pawn placement.
+    // First pass: control of empty squares (see addControlOfPiece), material and pawn placement.
     for (Square s = 0; s < 64; ++s) {
         const std::int32_t c = pieceColor[s];
-        if (c == Empty) {
-            computeSquareControl(s);
-        } else if (pieceType[s] == Pawn) {
+        if (c == Empty) continue;
+        addControlOfPiece(*this, s);
+        if (pieceType[s] == Pawn) {
             pawnMaterial[c] += 100;
             pawns.present[c][(rankOf[s] + 2) * 12 + fileOf[s] + 2] = true;
             ++pawns.onFile[c][fileOf[s] + 1];

@@ -288,5 +288,24 @@ TEST(Evaluation, MirroredPositionsScoreAlikeExceptTheDesignedAsymmetries) {
     }
 }
 
+TEST(Evaluation, ControlMapEqualsTheAttackersOfEachEmptySquare) {
+    // evaluate() builds the map from the pieces outwards; it must agree with
+    // counting the attackers of each empty square on its own.
+    for (const PositionSetup& setup : randomGamePositions(777, 6, 80)) {
+        SCOPED_TRACE(setup.placement);
+        auto e = makeEngine(setup);
+        e->evaluate();
+        const auto map = e->squareControl;
+        e->squareControl = e->blankSquareControl;
+        for (Square s = 0; s < 64; ++s) {
+            if (e->pieceColor[s] == Empty) e->computeSquareControl(s);
+            ASSERT_EQ(map[s], e->squareControl[s]) << "square " << s;
+            if (e->pieceColor[s] == Empty) {
+                EXPECT_EQ(map[s], e->countAttackers(s, White) - e->countAttackers(s, Black));
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vrnlite
