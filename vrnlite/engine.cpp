@@ -16,7 +16,7 @@ void placeRook(Engine& e, Square x, std::int32_t c) {
 
 }  // namespace
 
-Engine::Engine() {
+Engine::Engine() : searchMoves(MaxSearchPly) {
     // The lists are default Moves already; the blank twins stay so for good.
     for (Square s = 0; s < 64; ++s) {
         fileOf[s] = s % 8;

@@ -6,6 +6,8 @@
 // move_generation.cpp, evaluation.cpp and search.cpp.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "vrnlite/move.h"
 #include "vrnlite/types.h"
@@ -40,6 +42,10 @@ inline constexpr int QuiescenceDepth = 6;
 // A side in check gets one more ply, but only this close to the root: a line of
 // checks answered by checks would otherwise never lose depth.
 inline constexpr int MaxExtensionPly = 10;
+// Plies from the root that a search node can be at: the extension ends at
+// MaxExtensionPly, the remaining depth then falls by one per ply, and the
+// quiescence search adds its own plies.
+inline constexpr int MaxSearchPly = MaxExtensionPly + SearchDepth + QuiescenceDepth + 2;
 
 class Engine {
 public:
@@ -95,6 +101,9 @@ public:
     // nodes visited (search and quiescence calls) since construction.
     std::int32_t searchRootPly = 0;
     std::uint64_t nodeCount = 0;
+    // One move buffer per ply from the root, set up once so that search nodes
+    // allocate nothing; the nodes active at one time are on distinct plies.
+    std::vector<GeneratedMoves> searchMoves;
 
     // --- engine.cpp ---
     // Plays m, which must have been generated in this position.
@@ -138,6 +147,11 @@ public:
     int search(bool isRoot, int depth, int alpha, int beta, Move& bestMove);
     // Capture-only search ending in the static evaluation; no legality test.
     int quiesce(int depth, int alpha, int beta);
+
+private:
+    // The buffer of the node at the current ply, or `spare` (allocated then)
+    // outside the range a search from searchRootPly can reach.
+    GeneratedMoves& nodeBuffer(std::unique_ptr<GeneratedMoves>& spare);
 };
 
 // Higher keys are tried first: promotions by piece, captures by victim minus

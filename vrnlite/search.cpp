@@ -1,8 +1,16 @@
 #include <algorithm>
+#include <memory>
 
 #include "vrnlite/engine.h"
 
 namespace vrnlite {
+
+GeneratedMoves& Engine::nodeBuffer(std::unique_ptr<GeneratedMoves>& spare) {
+    const int ply = plyCount - searchRootPly;
+    if (ply >= 0 && ply < MaxSearchPly) return searchMoves[ply];
+    spare = std::make_unique<GeneratedMoves>();
+    return *spare;
+}
 
 int Engine::search(bool isRoot, int depth, int alpha, int beta, Move& bestMove) {
     ++nodeCount;
@@ -14,7 +22,8 @@ int Engine::search(bool isRoot, int depth, int alpha, int beta, Move& bestMove) 
     const int d = inCheck && plyCount - searchRootPly < MaxExtensionPly ? depth + 1 : depth;
 
     // 2. The node keeps its own copy: every child regenerates into the Engine's lists.
-    GeneratedMoves moves;
+    std::unique_ptr<GeneratedMoves> spare;
+    GeneratedMoves& moves = nodeBuffer(spare);
     orderedMoves(moves);
 
     int best = -MateScore;
@@ -64,7 +73,8 @@ int Engine::quiesce(int depth, int alpha, int beta) {
     if (standPat >= beta) return beta;
     alpha = std::max(alpha, standPat);
 
-    GeneratedMoves captures;
+    std::unique_ptr<GeneratedMoves> spare;
+    GeneratedMoves& captures = nodeBuffer(spare);
     orderedCaptures(captures);
     for (std::int32_t i = 0; i < captures.count; ++i) {
         const Move& m = captures.moves[i];

@@ -14,9 +14,9 @@ using testing::ProgramSession;
 using testing::Referee;
 using testing::RefMove;
 
-// Four groups of six seeded games, so that ctest can run the groups side by side.
-constexpr int GameGroups = 4;
-constexpr unsigned GamesPerGroup = 6;
+// Eight groups of three seeded games, so that ctest can run the groups side by side.
+constexpr int GameGroups = 8;
+constexpr unsigned GamesPerGroup = 3;
 constexpr int MaxWhiteMoves = 60;
 
 struct Tally {
