@@ -198,7 +198,7 @@ void Engine::evaluateTerms(EvaluationTerms& t) {
         const std::int32_t own = pieceColor[s];
         if (own == Empty) {
             const int c = squareControl[s];
-            // Black gets one more than its net attackers: the design's own tie-break.
+            // Black gets one more than its net attackers, White exactly its net attackers.
             if (c > 0) t.squareControl[White] += c;
             else if (c < 0) t.squareControl[Black] += 1 - c;
             continue;
@@ -298,7 +298,7 @@ void Engine::evaluateTerms(EvaluationTerms& t) {
                 }
             }
             if (pawns.countOnFile(own, f) == 0) score += pawns.countOnFile(enemy, f) == 0 ? 14 : 10;
-            // Rank 7 for White, but rank 3 (not 2) for Black, as designed.
+            // Rank 7 for White, but rank 3 (not 2) for Black: the rank bonus is deliberately lopsided.
             if ((own == White && r == 6) || (own == Black && r == 2)) score += 10;
             if (!t.opening && distance(s, kingSquare[enemy]) > 4) score -= 2;
             t.rooks[own] += score;

@@ -11,7 +11,7 @@ namespace vrnlite {
 
 using TargetList = std::array<Square, 8>;
 
-// Direction indices of Engine::rays. The order is part of the design: the
+// Direction indices of Engine::rays. The order matters: the
 // bishop, rook and queen scratch copies pick rays by these numbers.
 inline constexpr int North = 0;
 inline constexpr int South = 1;

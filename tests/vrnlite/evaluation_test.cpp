@@ -256,7 +256,7 @@ std::vector<PositionSetup> randomGamePositions(unsigned seed, int games, int pli
     return out;
 }
 
-TEST(Evaluation, MirroredPositionsScoreAlikeExceptTheDesignedAsymmetries) {
+TEST(Evaluation, MirroredPositionsScoreAlikeExceptTheirKnownAsymmetries) {
     for (const PositionSetup& setup : randomGamePositions(20240611, 12, 80)) {
         SCOPED_TRACE(setup.placement);
         auto e = makeEngine(setup);
