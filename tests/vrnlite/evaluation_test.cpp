@@ -177,6 +177,15 @@ TEST(Evaluation, SquareControlScoring) {
     EXPECT_EQ(t.squareControl[Black], 6);
     EXPECT_EQ(m.squareControl[White], 3);
     EXPECT_EQ(m.squareControl[Black], 6);
+    // A knight on f6 joins the king on g8 and h7 (two black attackers: 3 each)
+    // and adds six squares of its own (2 each); g7 stays at 2.
+    const EvaluationTerms knight = termsOf({"7k/8/5n2/8/8/8/8/K7", White});
+    EXPECT_EQ(knight.squareControl[Black], 3 + 3 + 2 + 6 * 2);
+    EXPECT_EQ(knight.squareControl[White], 3);
+    // Two white attackers give White just 2: king a1 and knight c3 share a2 and b1.
+    const EvaluationTerms white = termsOf({"7k/8/8/8/8/2N5/8/K7", White});
+    EXPECT_EQ(white.squareControl[White], 2 + 2 + 1 + 6 * 1);
+    EXPECT_EQ(white.squareControl[Black], 6);
 }
 
 TEST(Evaluation, CapturedKingDominates) {
