@@ -23,8 +23,8 @@ constexpr Bitboard Everything = ~Bitboard{0};
 // - a move checks when its piece attacks the enemy king from the destination,
 //   or when the piece shielded the enemy king from an own slider and leaves
 //   that line.
-// En passant (two pieces leave a line at once) and castling (two pieces move)
-// are tried on the board exactly like the original generator did.
+// En passant, where two pieces leave a line at once, is tried on the board
+// exactly like the original generator did.
 template <int Us, bool CapturesOnly>
 class Generator {
 public:
@@ -44,6 +44,7 @@ private:
     void quiet(int from, int to, int type, Bitboard checks);
     void capture(int from, int to, int type, Bitboard checks);
     void promotions(int from, int to, bool isCapture);
+    void castle(int kingTo, int rookFrom, int rookTo, int kind);
     void tryOnBoard(int from, int to, int type, int isCapture, int castling);
 
     void pawn(int s);
@@ -247,15 +248,11 @@ void Generator<Us, CapturesOnly>::pawn(int s)
                 quiet(s, s + 2 * Up, Pawn, checks);
         }
     }
-    // Towards the a-file first for White, towards the h-file first for Black.
-    constexpr int firstCapture = Us == White ? 7 : -7;
-    constexpr int secondCapture = Us == White ? 9 : -9;
-    constexpr int firstEdge = Us == White ? 0 : 7;
-    for (const int step : {firstCapture, secondCapture}) {
-        const int edge = step == firstCapture ? firstEdge : 7 - firstEdge;
-        const int to = s + step;
-        if (f == edge || b.pieceColor[to] != Them || !(allowed & squareBit(to)))
-            continue;
+    // Towards the a-file first for White (s+7 before s+9), towards the h-file
+    // first for Black (s-7 before s-9): the lower square first for White.
+    for (Bitboard targets = tables.pawnAttacks[Us][s] & theirs & allowed; targets;) {
+        const int to = Us == White ? lowestSquare(targets) : highestSquare(targets);
+        targets ^= squareBit(to);
         if (promotes(to))
             promotions(s, to, true);
         else
@@ -325,15 +322,39 @@ void Generator<Us, CapturesOnly>::king(int s)
     const std::int8_t* color = b.pieceColor;
     if (s != home)
         return;
+    // The king's destination was tested with the king still at home; the rook
+    // arriving beside it only blocks lines, so the castling is legal. The
+    // rook is the only piece that can check, the king's departure uncovering
+    // nothing the rook does not cover.
     const int rights = b.castlingRights[Us];
     if ((rights & KingSideRight) && b.pieceType[home + 3] == Rook && color[home + 3] == Us
         && color[home + 1] == NoColor && color[home + 2] == NoColor && !attacked(home + 1, occupied)
         && !attacked(home + 2, occupied))
-        tryOnBoard(home, home + 2, King, 0, 1);
+        castle(home + 2, home + 3, home + 1, 1);
     if ((rights & QueenSideRight) && b.pieceType[home - 4] == Rook && color[home - 4] == Us
         && color[home - 1] == NoColor && color[home - 2] == NoColor && color[home - 3] == NoColor
         && !attacked(home - 1, occupied) && !attacked(home - 2, occupied))
-        tryOnBoard(home, home - 2, King, 0, 2);
+        castle(home - 2, home - 4, home - 1, 2);
+}
+
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::castle(int kingTo, int rookFrom, int rookTo, int kind)
+{
+    const int home = ownKing;
+    const Bitboard after = occupied ^ squareBit(home) ^ squareBit(kingTo) ^ squareBit(rookFrom) ^ squareBit(rookTo);
+    Move& m = *out++;
+    m.to = static_cast<std::int8_t>(kingTo);
+    m.from = static_cast<std::int8_t>(home);
+    m.pieceType = King;
+    m.color = Us;
+    m.promotionType = 0;
+    m.value = 0;
+    m.castling = static_cast<std::int8_t>(kind);
+    m.capturedType = 0;
+    m.targetColor = NoColor;
+    m.isCapture = 0;
+    m.isPromotion = 0;
+    m.givesCheck = static_cast<std::int8_t>((rookAttacks(rookTo, after) & squareBit(enemyKing)) != 0);
 }
 
 // One ray of a slider, nearest square first.
