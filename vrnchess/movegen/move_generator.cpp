@@ -41,17 +41,17 @@ private:
     Bitboard shields(int kingSquare, Bitboard straightSliders, Bitboard diagonalSliders) const;
     Bitboard checkMask(int from, int type) const;
 
-    void quiet(int from, int to, int type, Bitboard checks);
-    void capture(int from, int to, int type, Bitboard checks);
+    [[gnu::always_inline]] inline void quiet(int from, int to, int type, Bitboard checks);
+    [[gnu::always_inline]] inline void capture(int from, int to, int type, Bitboard checks);
     void promotions(int from, int to, bool isCapture);
     void castle(int kingTo, int rookFrom, int rookTo, int kind);
     void tryOnBoard(int from, int to, int type, int isCapture, int castling);
 
     void pawn(int s);
-    void steps(int s, int type, const std::int32_t* row, Bitboard targets);
+    [[gnu::always_inline]] inline void steps(int s, int type, const std::int32_t* row, Bitboard targets);
     void king(int s);
     template <Ray R>
-    void slide(int s, int type, Bitboard allowed, Bitboard checks);
+    [[gnu::always_inline]] inline void slide(int s, int type, Bitboard allowed, Bitboard checks);
 
     Board& b;
     Move* out;
