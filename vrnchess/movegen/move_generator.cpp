@@ -108,16 +108,23 @@ void Generator<Us, CapturesOnly>::setUp()
     theirStraight = (type[Rook] | type[Queen]) & theirs;
     theirDiagonal = (type[Bishop] | type[Queen]) & theirs;
 
-    const Bitboard checkers = (tables.pawnAttacks[Us][ownKing] & theirPawns)
-                              | (tables.knightAttacks[ownKing] & theirKnights)
-                              | (rookAttacks(ownKing, occupied) & theirStraight)
-                              | (bishopAttacks(ownKing, occupied) & theirDiagonal);
+    // An enemy slider on a line of the own king checks with nothing between,
+    // and pins an own piece that stands alone between.
+    Bitboard checkers = (tables.pawnAttacks[Us][ownKing] & theirPawns) | (tables.knightAttacks[ownKing] & theirKnights);
+    Bitboard snipers = (tables.rookLines[ownKing] & theirStraight) | (tables.bishopLines[ownKing] & theirDiagonal);
+    for (; snipers; snipers &= snipers - 1) {
+        const int sniper = lowestSquare(snipers);
+        const Bitboard inBetween = tables.between[ownKing][sniper] & occupied;
+        if (!inBetween)
+            checkers |= squareBit(sniper);
+        else if (!(inBetween & (inBetween - 1)))
+            pinned |= inBetween & ours;
+    }
     if (checkers) {
         const int checker = lowestSquare(checkers);
         doubleCheck = (checkers & (checkers - 1)) != 0;
         evasions = doubleCheck ? 0 : tables.between[ownKing][checker] | squareBit(checker);
     }
-    pinned = shields(ownKing, theirStraight, theirDiagonal);
     discoverers = shields(enemyKing, (type[Rook] | type[Queen]) & ours, (type[Bishop] | type[Queen]) & ours);
 
     checkSquares[Pawn] = tables.pawnAttacks[Them][enemyKing];
