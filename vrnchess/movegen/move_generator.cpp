@@ -399,6 +399,12 @@ Move* Generator<Us, CapturesOnly>::run()
         const bool isPinned = pinned & squareBit(s);
         if (type == Knight && isPinned)
             continue;
+        // A slider hemmed in by its own pieces has nowhere to go.
+        if (type != Knight) {
+            const Bitboard lines = (type != Rook ? tables.bishopLines[s] : 0) | (type != Bishop ? tables.rookLines[s] : 0);
+            if (!(tables.kingAttacks[s] & lines & ~ours))
+                continue;
+        }
         Bitboard allowed = ~ours & evasions & (isPinned ? tables.line[ownKing][s] : Everything);
         if (CapturesOnly)
             allowed &= theirs;
