@@ -397,21 +397,23 @@ Move* Generator<Us, CapturesOnly>::run()
             continue;
         }
         const bool isPinned = pinned & squareBit(s);
-        if (type == Knight && isPinned)
-            continue;
-        // A slider hemmed in by its own pieces has nowhere to go.
-        if (type != Knight) {
-            const Bitboard lines = (type != Rook ? tables.bishopLines[s] : 0) | (type != Bishop ? tables.rookLines[s] : 0);
-            if (!(tables.kingAttacks[s] & lines & ~ours))
-                continue;
-        }
         Bitboard allowed = ~ours & evasions & (isPinned ? tables.line[ownKing][s] : Everything);
         if (CapturesOnly)
             allowed &= theirs;
+        if (type == Knight) {
+            // A pinned knight finds no target on the line of its pin.
+            const Bitboard targets = tables.knightAttacks[s] & allowed;
+            if (targets)
+                steps(s, Knight, b.moveTables->knightJumps[s], targets);
+            continue;
+        }
+        // Nothing to do for a slider hemmed in by its own pieces or with no
+        // allowed square on its lines.
+        const Bitboard lines =
+            (type != Rook ? tables.bishopLines[s] : 0) | (type != Bishop ? tables.rookLines[s] : 0);
+        if (!(tables.kingAttacks[s] & lines & ~ours) || !(lines & allowed))
+            continue;
         switch (type) {
-        case Knight:
-            steps(s, Knight, b.moveTables->knightJumps[s], tables.knightAttacks[s] & allowed);
-            break;
         case Bishop: {
             const Bitboard checks = checkMask(s, Bishop);
             slide<Ray::NorthEast>(s, Bishop, allowed, checks);
