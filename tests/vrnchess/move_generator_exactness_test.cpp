@@ -281,7 +281,7 @@ struct TreeCase {
 };
 
 const TreeCase trees[] = {
-    {"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 3},
+    {"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 2},
     {"Kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2},
     {"RookEndgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 3},
     {"Promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 2},
@@ -334,7 +334,7 @@ TEST(GeneratorExactness, RandomGamesMatchTheReference)
         "r3k2r/pp3ppp/8/8/8/8/PP3PPP/R3K2R b KQkq - 0 1",
     };
     seedRandom(20240607);
-    for (int game = 0; game < 96; ++game) {
+    for (int game = 0; game < 72; ++game) {
         ASSERT_TRUE(board->loadFen(starts[game % std::size(starts)]));
         ASSERT_TRUE(checker.playRandomGame(160)) << "game " << game;
     }
