@@ -23,8 +23,8 @@ constexpr Bitboard Everything = ~Bitboard{0};
 // - a move checks when its piece attacks the enemy king from the destination,
 //   or when the piece shielded the enemy king from an own slider and leaves
 //   that line.
-// En passant, where two pieces leave a line at once, is tried on the board
-// exactly like the original generator did.
+// En passant, where two pieces leave a line at once, is tried on the board:
+// made, the own king tested, taken back.
 template <int Us, bool CapturesOnly>
 class Generator {
 public:
@@ -45,7 +45,7 @@ private:
     [[gnu::always_inline]] inline void capture(int from, int to, int type, Bitboard checks);
     void promotions(int from, int to, bool isCapture);
     void castle(int kingTo, int rookFrom, int rookTo, int kind);
-    void tryOnBoard(int from, int to, int type, int isCapture, int castling);
+    void enPassant(int from, int to);
 
     void pawn(int s);
     [[gnu::always_inline]] inline void steps(int s, int type, const std::int32_t* row, Bitboard targets);
@@ -211,20 +211,18 @@ void Generator<Us, CapturesOnly>::promotions(int from, int to, bool isCapture)
     }
 }
 
-// The candidate is made, the own king tested and the move taken back.
+// Onto the empty square behind the pawn that has just advanced two squares.
 template <int Us, bool CapturesOnly>
-void Generator<Us, CapturesOnly>::tryOnBoard(int from, int to, int type, int isCapture, int castling)
+void Generator<Us, CapturesOnly>::enPassant(int from, int to)
 {
     Move m;
     m.to = static_cast<std::int8_t>(to);
     m.from = static_cast<std::int8_t>(from);
-    m.pieceType = static_cast<std::int8_t>(type);
+    m.pieceType = Pawn;
     m.color = Us;
-    m.castling = static_cast<std::int8_t>(castling);
-    m.targetColor = b.pieceColor[to];
-    m.capturedType = static_cast<std::int8_t>(isCapture && m.targetColor == Them ? b.pieceType[to] : 0);
-    m.isCapture = static_cast<std::int8_t>(isCapture);
-    m.value = static_cast<std::int16_t>(isCapture && !attacked(to, occupied));
+    m.targetColor = NoColor;
+    m.isCapture = 1;
+    m.value = !attacked(to, occupied);
     b.makeMove(m);
     if (!b.isAttacked(b.kingSquare[Us], Us)) {
         m.givesCheck = static_cast<std::int8_t>(b.isAttacked(b.kingSquare[Them], Them));
@@ -269,9 +267,9 @@ void Generator<Us, CapturesOnly>::pawn(int s)
     if (rankOf(s) == enPassantRank) {
         // The file towards h is the +9 capture for White and the -7 capture for Black.
         if (b.enPassantFile == f + 1)
-            tryOnBoard(s, s + (Us == White ? 9 : -7), Pawn, 1, 0);
+            enPassant(s, s + (Us == White ? 9 : -7));
         else if (b.enPassantFile == f - 1)
-            tryOnBoard(s, s + (Us == White ? 7 : -9), Pawn, 1, 0);
+            enPassant(s, s + (Us == White ? 7 : -9));
     }
 }
 
@@ -329,10 +327,10 @@ void Generator<Us, CapturesOnly>::king(int s)
     const std::int8_t* color = b.pieceColor;
     if (s != home)
         return;
-    // The king's destination was tested with the king still at home; the rook
-    // arriving beside it only blocks lines, so the castling is legal. The
-    // rook is the only piece that can check, the king's departure uncovering
-    // nothing the rook does not cover.
+    // No trial on the board is needed. The squares the move empties lie on
+    // the edge rank, so the only lines it opens run along that rank, where
+    // the rook now stands beside the king: the king's destination is as safe
+    // as it was tested with the king at home, and only the rook can check.
     const int rights = b.castlingRights[Us];
     if ((rights & KingSideRight) && b.pieceType[home + 3] == Rook && color[home + 3] == Us
         && color[home + 1] == NoColor && color[home + 2] == NoColor && !attacked(home + 1, occupied)
