@@ -47,7 +47,21 @@ void Board::resetBoard()
     kingSquare[White] = 4;
     kingSquare[Black] = 60;
     sideToMove = White;
+    refreshBitboards();
     key = positionKey();
+}
+
+void Board::refreshBitboards()
+{
+    for (auto& b : typeBitboards)
+        b = 0;
+    colorBitboards[White] = colorBitboards[Black] = 0;
+    for (int s = 0; s < 64; ++s)
+        if (pieceColor[s] != NoColor) {
+            typeBitboards[pieceType[s]] |= squareBit(s);
+            colorBitboards[pieceColor[s]] |= squareBit(s);
+        }
+    occupied = colorBitboards[White] | colorBitboards[Black];
 }
 
 std::uint64_t Board::positionKey() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vrnchess/board/bitboards.h"
 #include "vrnchess/board/move.h"
 #include "vrnchess/board/types.h"
 #include "vrnchess/movegen/precalculated_move_generation.h"
@@ -57,7 +58,8 @@ public:
     // The search's pass: side to move flips, en passant is cleared.
     void makeNullMove();
 
-    // Would a piece of `color` on `square` be attacked by the other colour?
+    // Would a piece of `color` (White or Black) on `square` be attacked by
+    // the other colour? The piece on `square` itself plays no part.
     bool isAttacked(int square, int color) const;
     bool inCheck() const { return isAttacked(kingSquare[sideToMove], sideToMove); }
 
@@ -86,12 +88,17 @@ public:
     // Running position key, always equal to positionKey().
     std::uint64_t key = 0;
 
-private:
-    void addMoveIfLegal(MoveList& list, int isCapture, int to, int from, int type, int castling,
-                        int isPromotion, int promotionType);
-    void addMove(MoveList& list, int type, int isCapture, int to, int from, int castling);
-    template <bool CapturesOnly>
-    void generate(MoveList& list);
+    // The mailbox as square sets, kept in step by makeMove, unmakeMove,
+    // loadFen and resetBoard; the attack test and the generators read them.
+    Bitboard typeBitboards[6] = {};  // both colours
+    Bitboard colorBitboards[2] = {};
+    Bitboard occupied = 0;
+
+    // Rebuilds the square sets from pieceType and pieceColor. Only code that
+    // writes those arrays directly (rather than through makeMove) needs it.
+    void refreshBitboards();
+
+    Bitboard pieces(int color, int type) const { return colorBitboards[color] & typeBitboards[type]; }
 };
 
 } // namespace vrnchess

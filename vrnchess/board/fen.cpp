@@ -123,12 +123,14 @@ bool Board::loadFen(std::string_view fen, std::string* error)
     std::memcpy(b.pieceColor, colors, sizeof colors);
     b.kingSquare[White] = static_cast<std::int8_t>(kings[White]);
     b.kingSquare[Black] = static_cast<std::int8_t>(kings[Black]);
+    refreshBitboards();
     const int waiting = toMove ^ 1;
     if (isAttacked(kings[waiting], waiting)) {
         std::memcpy(b.pieceType, savedTypes, sizeof types);
         std::memcpy(b.pieceColor, savedColors, sizeof colors);
         b.kingSquare[0] = savedKings[0];
         b.kingSquare[1] = savedKings[1];
+        refreshBitboards();
         return fail(error, "FEN: the side not to move is in check");
     }
 

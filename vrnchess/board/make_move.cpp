@@ -51,6 +51,14 @@ void Board::makeMove(Move m)
     pieceColor[m.from] = NoColor;
     pieceColor[m.to] = static_cast<std::int8_t>(color);
     pieceType[m.to] = static_cast<std::int8_t>(placed);
+    const Bitboard fromBit = squareBit(m.from), toBit = squareBit(m.to);
+    colorBitboards[color] ^= fromBit | toBit;
+    typeBitboards[m.pieceType] ^= fromBit;
+    typeBitboards[placed] ^= toBit;
+    if (m.targetColor == opponent) {
+        colorBitboards[opponent] ^= toBit;
+        typeBitboards[m.capturedType] ^= toBit;
+    }
 
     if (m.pieceType == King) {
         kingSquare[color] = m.to;
@@ -62,6 +70,8 @@ void Board::makeMove(Move m)
             int taken = makeSquare(fileOf(m.to), rankOf(m.from));
             pieceColor[taken] = NoColor;
             k ^= zobristPiece[Pawn][opponent][taken];
+            colorBitboards[opponent] ^= squareBit(taken);
+            typeBitboards[Pawn] ^= squareBit(taken);
         }
     }
 
@@ -72,6 +82,9 @@ void Board::makeMove(Move m)
         pieceColor[jump.to] = static_cast<std::int8_t>(color);
         pieceType[jump.to] = Rook;
         k ^= zobristPiece[Rook][color][jump.from] ^ zobristPiece[Rook][color][jump.to];
+        const Bitboard rookJump = squareBit(jump.from) | squareBit(jump.to);
+        colorBitboards[color] ^= rookJump;
+        typeBitboards[Rook] ^= rookJump;
         castlingRights[color] = 0;
     } else if (m.pieceType == King) {
         if (m.from == (color == White ? 4 : 60))
@@ -86,6 +99,7 @@ void Board::makeMove(Move m)
 
     k ^= zobristCastling[castlingRights[White]][White] ^ zobristCastling[castlingRights[Black]][Black]
          ^ zobristEnPassant[enPassantIndex(enPassantFile)];
+    occupied = colorBitboards[White] | colorBitboards[Black];
     sideToMove = static_cast<std::int8_t>(opponent);
     ++historyCount;
     key = k;
@@ -127,69 +141,49 @@ void Board::unmakeMove()
     pieceType[m.from] = m.pieceType;
     pieceColor[m.to] = m.targetColor;
     pieceType[m.to] = m.capturedType;
+    const Bitboard fromBit = squareBit(m.from), toBit = squareBit(m.to);
+    colorBitboards[color] ^= fromBit | toBit;
+    typeBitboards[m.pieceType] ^= fromBit;
+    typeBitboards[m.isPromotion ? m.promotionType : m.pieceType] ^= toBit;
+    if (m.targetColor == opponent) {
+        colorBitboards[opponent] ^= toBit;
+        typeBitboards[m.capturedType] ^= toBit;
+    }
     if (m.pieceType == King) {
         kingSquare[color] = m.from;
     } else if (m.pieceType == Pawn && m.isCapture && m.targetColor == NoColor) {
         int taken = makeSquare(fileOf(m.to), rankOf(m.from));
         pieceColor[taken] = static_cast<std::int8_t>(opponent);
         pieceType[taken] = Pawn;
+        colorBitboards[opponent] ^= squareBit(taken);
+        typeBitboards[Pawn] ^= squareBit(taken);
     }
     if (m.castling) {
         const RookJump jump = castlingRook[color][m.castling - 1];
         pieceColor[jump.from] = static_cast<std::int8_t>(color);
         pieceType[jump.from] = Rook;
         pieceColor[jump.to] = NoColor;
+        const Bitboard rookJump = squareBit(jump.from) | squareBit(jump.to);
+        colorBitboards[color] ^= rookJump;
+        typeBitboards[Rook] ^= rookJump;
     }
+    occupied = colorBitboards[White] | colorBitboards[Black];
 }
 
 bool Board::isAttacked(int square, int color) const
 {
-    const PrecalculatedMoveGeneration& t = *moveTables;
-    // Clockwise from north; odd positions are the diagonals.
-    const std::int32_t* rays[8] = {t.northRay[square], t.northEastRay[square], t.eastRay[square],
-                                   t.southEastRay[square], t.southRay[square], t.southWestRay[square],
-                                   t.westRay[square], t.northWestRay[square]};
-    for (int d = 0; d < 8; ++d) {
-        const bool diagonal = d & 1;
-        const std::int32_t* ray = rays[d];
-        for (int i = 0; i < 8 && ray[i] != ListEnd; ++i) {
-            const int p = ray[i];
-            const int c = pieceColor[p];
-            if (c == NoColor)
-                continue;
-            if (c == color)
-                break;
-            switch (pieceType[p]) {
-            case Queen: return true;
-            case Rook:
-                if (!diagonal) return true;
-                break;
-            case Bishop:
-                if (diagonal) return true;
-                break;
-            case King:
-                if (i == 0) return true;
-                break;
-            case Pawn:
-                if (i == 0) {
-                    if (c == White && ((square == p + 7 && fileOf(p) != 0) || (square == p + 9 && fileOf(p) != 7)))
-                        return true;
-                    if (c == Black && ((square == p - 7 && fileOf(p) != 7) || (square == p - 9 && fileOf(p) != 0)))
-                        return true;
-                }
-                break;
-            default: break;
-            }
-            break;
-        }
-    }
-    const std::int32_t* jumps = t.knightJumps[square];
-    for (int i = 0; i < 8 && jumps[i] != ListEnd; ++i) {
-        const int p = jumps[i];
-        if (pieceColor[p] != NoColor && pieceColor[p] != color && pieceType[p] == Knight)
-            return true;
-    }
-    return false;
+    const Bitboard them = colorBitboards[color ^ 1];
+    const BitboardTables& t = bitboardTables;
+    // Leapers first: no line to trace.
+    if ((t.pawnAttacks[color][square] & typeBitboards[Pawn] & them)
+        || (t.knightAttacks[square] & typeBitboards[Knight] & them)
+        || (t.kingAttacks[square] & typeBitboards[King] & them))
+        return true;
+    const Bitboard straight = (typeBitboards[Rook] | typeBitboards[Queen]) & them;
+    if ((t.rookLines[square] & straight) && (rookAttacks(square, occupied) & straight))
+        return true;
+    const Bitboard diagonal = (typeBitboards[Bishop] | typeBitboards[Queen]) & them;
+    return (t.bishopLines[square] & diagonal) && (bishopAttacks(square, occupied) & diagonal);
 }
 
 } // namespace vrnchess

@@ -4,164 +4,460 @@ namespace vrnchess {
 
 namespace {
 
-constexpr bool onLastRank(int square) { return square < 8 || square >= 56; }
+constexpr const BitboardTables& tables = bitboardTables;
 
-} // namespace
+constexpr Bitboard Everything = ~Bitboard{0};
 
-void Board::addMoveIfLegal(MoveList& list, int isCapture, int to, int from, int type, int castling,
-                           int isPromotion, int promotionType)
+// Legal moves without trying them on the board. The squares are walked in
+// ascending order and each piece's targets in the order of its rows (rays
+// nearest first, king and knight rows in table order); the list holds exactly
+// what trying every candidate with make, attack test and unmake would keep.
+//
+// Once per position the generator works out the checkers and the pinned
+// pieces of the side to move, and where a move would check the enemy king:
+// - a move of a non-king piece is legal unless the piece is pinned and leaves
+//   the line of the pin, or the king is in check and the move neither takes
+//   the single checker nor steps between it and the king;
+// - a king move is legal when its destination is not attacked once the king
+//   has left its square (a slider checking along the line would still hit it);
+// - a move checks when its piece attacks the enemy king from the destination,
+//   or when the piece shielded the enemy king from an own slider and leaves
+//   that line.
+// En passant, where two pieces leave a line at once, is tried on the board:
+// made, the own king tested, taken back.
+template <int Us, bool CapturesOnly>
+class Generator {
+public:
+    static constexpr int Them = Us ^ 1;
+    static constexpr int Up = Us == White ? 8 : -8;
+
+    Generator(Board& board, MoveList& list) : b(board), out(list.moves) {}
+
+    Move* run();
+
+private:
+    void setUp();
+    bool attacked(int square, Bitboard occupancy) const;
+    Bitboard shields(int kingSquare, Bitboard straightSliders, Bitboard diagonalSliders) const;
+    Bitboard checkMask(int from, int type) const;
+
+    [[gnu::always_inline]] inline void quiet(int from, int to, int type, Bitboard checks);
+    [[gnu::always_inline]] inline void capture(int from, int to, int type, Bitboard checks);
+    void promotions(int from, int to, bool isCapture);
+    void castle(int kingTo, int rookFrom, int rookTo, int kind);
+    void enPassant(int from, int to);
+
+    void pawn(int s);
+    [[gnu::always_inline]] inline void steps(int s, int type, const std::int32_t* row, Bitboard targets);
+    void king(int s);
+    template <Ray R>
+    [[gnu::always_inline]] inline void slide(int s, int type, Bitboard allowed, Bitboard checks);
+
+    Board& b;
+    Move* out;
+
+    Bitboard occupied = 0, ours = 0, theirs = 0;
+    Bitboard theirPawns = 0, theirKnights = 0, theirKing = 0, theirStraight = 0, theirDiagonal = 0;
+    Bitboard pinned = 0;       // own pieces shielding the own king from an enemy slider
+    Bitboard discoverers = 0;  // own pieces shielding the enemy king from an own slider
+    Bitboard checkSquares[6] = {}; // where a piece of the type would attack the enemy king
+    Bitboard evasions = Everything; // destinations a non-king move may have
+    bool doubleCheck = false;
+    int ownKing = 0, enemyKing = 0;
+};
+
+template <int Us, bool CapturesOnly>
+bool Generator<Us, CapturesOnly>::attacked(int square, Bitboard occupancy) const
 {
-    Move& m = list.moves[list.count];
-    const int color = sideToMove;
+    if ((tables.pawnAttacks[Us][square] & theirPawns) | (tables.knightAttacks[square] & theirKnights)
+        | (tables.kingAttacks[square] & theirKing))
+        return true;
+    if ((tables.rookLines[square] & theirStraight) && (rookAttacks(square, occupancy) & theirStraight))
+        return true;
+    return (tables.bishopLines[square] & theirDiagonal) && (bishopAttacks(square, occupancy) & theirDiagonal);
+}
+
+// Pieces of the side to move that stand alone between `kingSquare` and one of the sliders.
+template <int Us, bool CapturesOnly>
+Bitboard Generator<Us, CapturesOnly>::shields(int kingSquare, Bitboard straightSliders,
+                                             Bitboard diagonalSliders) const
+{
+    Bitboard result = 0;
+    Bitboard snipers =
+        (tables.rookLines[kingSquare] & straightSliders) | (tables.bishopLines[kingSquare] & diagonalSliders);
+    for (; snipers; snipers &= snipers - 1) {
+        const Bitboard inBetween = tables.between[kingSquare][lowestSquare(snipers)] & occupied;
+        if (inBetween && !(inBetween & (inBetween - 1)))
+            result |= inBetween & ours;
+    }
+    return result;
+}
+
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::setUp()
+{
+    occupied = b.occupied;
+    ours = b.colorBitboards[Us];
+    theirs = b.colorBitboards[Them];
+    ownKing = b.kingSquare[Us];
+    enemyKing = b.kingSquare[Them];
+    const Bitboard* type = b.typeBitboards;
+    theirPawns = type[Pawn] & theirs;
+    theirKnights = type[Knight] & theirs;
+    theirKing = type[King] & theirs;
+    theirStraight = (type[Rook] | type[Queen]) & theirs;
+    theirDiagonal = (type[Bishop] | type[Queen]) & theirs;
+
+    // An enemy slider on a line of the own king checks with nothing between,
+    // and pins an own piece that stands alone between.
+    Bitboard checkers = (tables.pawnAttacks[Us][ownKing] & theirPawns) | (tables.knightAttacks[ownKing] & theirKnights);
+    Bitboard snipers = (tables.rookLines[ownKing] & theirStraight) | (tables.bishopLines[ownKing] & theirDiagonal);
+    for (; snipers; snipers &= snipers - 1) {
+        const int sniper = lowestSquare(snipers);
+        const Bitboard inBetween = tables.between[ownKing][sniper] & occupied;
+        if (!inBetween)
+            checkers |= squareBit(sniper);
+        else if (!(inBetween & (inBetween - 1)))
+            pinned |= inBetween & ours;
+    }
+    if (checkers) {
+        const int checker = lowestSquare(checkers);
+        doubleCheck = (checkers & (checkers - 1)) != 0;
+        evasions = doubleCheck ? 0 : tables.between[ownKing][checker] | squareBit(checker);
+    }
+    discoverers = shields(enemyKing, (type[Rook] | type[Queen]) & ours, (type[Bishop] | type[Queen]) & ours);
+
+    checkSquares[Pawn] = tables.pawnAttacks[Them][enemyKing];
+    checkSquares[Knight] = tables.knightAttacks[enemyKing];
+    checkSquares[Bishop] = bishopAttacks(enemyKing, occupied);
+    checkSquares[Rook] = rookAttacks(enemyKing, occupied);
+    checkSquares[Queen] = checkSquares[Bishop] | checkSquares[Rook];
+    checkSquares[King] = 0;
+}
+
+// Destinations from which a move of this piece checks the enemy king.
+template <int Us, bool CapturesOnly>
+Bitboard Generator<Us, CapturesOnly>::checkMask(int from, int type) const
+{
+    const Bitboard uncovering = (discoverers & squareBit(from)) ? ~tables.line[enemyKing][from] : 0;
+    return checkSquares[type] | uncovering;
+}
+
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::quiet(int from, int to, int type, Bitboard checks)
+{
+    Move& m = *out++;
     m.to = static_cast<std::int8_t>(to);
     m.from = static_cast<std::int8_t>(from);
     m.pieceType = static_cast<std::int8_t>(type);
-    m.color = static_cast<std::int8_t>(color);
-    m.promotionType = static_cast<std::int8_t>(promotionType);
-    m.castling = static_cast<std::int8_t>(castling);
-    m.targetColor = pieceColor[to];
-    m.capturedType = static_cast<std::int8_t>(isCapture && m.targetColor == (color ^ 1) ? pieceType[to] : 0);
-    m.isCapture = static_cast<std::int8_t>(isCapture);
-    m.isPromotion = static_cast<std::int8_t>(isPromotion);
+    m.color = Us;
+    m.promotionType = 0;
+    m.value = 0;
+    m.castling = 0;
+    m.capturedType = 0;
+    m.targetColor = NoColor;
+    m.isCapture = 0;
+    m.isPromotion = 0;
+    m.givesCheck = static_cast<std::int8_t>((checks >> to) & 1);
+}
+
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::capture(int from, int to, int type, Bitboard checks)
+{
+    Move& m = *out++;
+    m.to = static_cast<std::int8_t>(to);
+    m.from = static_cast<std::int8_t>(from);
+    m.pieceType = static_cast<std::int8_t>(type);
+    m.color = Us;
+    m.promotionType = 0;
     // Undefended: nobody of the opponent's attacks the destination before the move.
-    m.value = static_cast<std::int16_t>(isCapture && !isAttacked(to, color));
-    m.givesCheck = 0;
-
-    makeMove(m);
-    if (!isAttacked(kingSquare[color], color)) {
-        m.givesCheck = static_cast<std::int8_t>(isAttacked(kingSquare[sideToMove], sideToMove));
-        ++list.count;
-    }
-    unmakeMove();
+    m.value = static_cast<std::int16_t>(!attacked(to, occupied));
+    m.castling = 0;
+    m.capturedType = b.pieceType[to];
+    m.targetColor = Them;
+    m.isCapture = 1;
+    m.isPromotion = 0;
+    m.givesCheck = static_cast<std::int8_t>((checks >> to) & 1);
 }
 
-void Board::addMove(MoveList& list, int type, int isCapture, int to, int from, int castling)
+// Queen, rook, bishop, knight. The new piece's check is traced with the pawn
+// already gone from its square.
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::promotions(int from, int to, bool isCapture)
 {
-    if (type == Pawn && onLastRank(to)) {
-        for (int promotion : {Queen, Rook, Bishop, Knight})
-            addMoveIfLegal(list, isCapture, to, from, type, castling, 1, promotion);
-    } else {
-        addMoveIfLegal(list, isCapture, to, from, type, castling, 0, 0);
+    const Bitboard after = (occupied ^ squareBit(from)) | squareBit(to);
+    const bool uncovers = (discoverers & squareBit(from)) && !(tables.line[enemyKing][from] & squareBit(to));
+    const bool straight = rookAttacks(to, after) & squareBit(enemyKing);
+    const bool diagonal = bishopAttacks(to, after) & squareBit(enemyKing);
+    const bool jump = tables.knightAttacks[to] & squareBit(enemyKing);
+    const std::int16_t value = isCapture ? static_cast<std::int16_t>(!attacked(to, occupied)) : 0;
+    const std::int8_t captured = isCapture ? b.pieceType[to] : 0;
+    constexpr int order[4] = {Queen, Rook, Bishop, Knight};
+    const bool checks[4] = {straight || diagonal, straight, diagonal, jump};
+    for (int i = 0; i < 4; ++i) {
+        Move& m = *out++;
+        m.to = static_cast<std::int8_t>(to);
+        m.from = static_cast<std::int8_t>(from);
+        m.pieceType = Pawn;
+        m.color = Us;
+        m.promotionType = static_cast<std::int8_t>(order[i]);
+        m.value = value;
+        m.castling = 0;
+        m.capturedType = captured;
+        m.targetColor = isCapture ? Them : NoColor;
+        m.isCapture = isCapture;
+        m.isPromotion = 1;
+        m.givesCheck = static_cast<std::int8_t>(checks[i] || uncovers);
     }
 }
 
-template <bool CapturesOnly>
-void Board::generate(MoveList& list)
+// Onto the empty square behind the pawn that has just advanced two squares.
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::enPassant(int from, int to)
 {
-    list.count = 0;
-    const PrecalculatedMoveGeneration& t = *moveTables;
-    const int us = sideToMove;
-    const int them = us ^ 1;
+    Move m;
+    m.to = static_cast<std::int8_t>(to);
+    m.from = static_cast<std::int8_t>(from);
+    m.pieceType = Pawn;
+    m.color = Us;
+    m.targetColor = NoColor;
+    m.isCapture = 1;
+    m.value = !attacked(to, occupied);
+    b.makeMove(m);
+    if (!b.isAttacked(b.kingSquare[Us], Us)) {
+        m.givesCheck = static_cast<std::int8_t>(b.isAttacked(b.kingSquare[Them], Them));
+        *out++ = m;
+    }
+    b.unmakeMove();
+}
 
-    // Steps of a king or knight: quiet onto empty squares, captures onto the opponent's.
-    auto steps = [&](const std::int32_t* row, int type, int from) {
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::pawn(int s)
+{
+    constexpr int LastRankLow = Us == White ? 56 : 0;
+    const auto promotes = [](int to) { return to >= LastRankLow && to < LastRankLow + 8; };
+    const int f = fileOf(s);
+    const Bitboard allowed = evasions & ((pinned & squareBit(s)) ? tables.line[ownKing][s] : Everything);
+    const Bitboard checks = checkMask(s, Pawn);
+
+    if (!CapturesOnly && b.pieceColor[s + Up] == NoColor) {
+        const int to = s + Up;
+        if (promotes(to)) {
+            if (allowed & squareBit(to))
+                promotions(s, to, false);
+        } else {
+            if (allowed & squareBit(to))
+                quiet(s, to, Pawn, checks);
+            const bool onStartRank = Us == White ? s < 16 : s >= 48;
+            if (onStartRank && b.pieceColor[s + 2 * Up] == NoColor && (allowed & squareBit(s + 2 * Up)))
+                quiet(s, s + 2 * Up, Pawn, checks);
+        }
+    }
+    // Towards the a-file first for White (s+7 before s+9), towards the h-file
+    // first for Black (s-7 before s-9): the lower square first for White.
+    for (Bitboard targets = tables.pawnAttacks[Us][s] & theirs & allowed; targets;) {
+        const int to = Us == White ? lowestSquare(targets) : highestSquare(targets);
+        targets ^= squareBit(to);
+        if (promotes(to))
+            promotions(s, to, true);
+        else
+            capture(s, to, Pawn, checks);
+    }
+    constexpr int enPassantRank = Us == White ? 4 : 3;
+    if (rankOf(s) == enPassantRank) {
+        // The file towards h is the +9 capture for White and the -7 capture for Black.
+        if (b.enPassantFile == f + 1)
+            enPassant(s, s + (Us == White ? 9 : -7));
+        else if (b.enPassantFile == f - 1)
+            enPassant(s, s + (Us == White ? 7 : -9));
+    }
+}
+
+// Knight jumps in table order; `targets` holds the destinations allowed.
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::steps(int s, int type, const std::int32_t* row, Bitboard targets)
+{
+    const Bitboard checks = checkMask(s, type);
+    for (int i = 0; i < 8 && row[i] != ListEnd; ++i) {
+        const int to = row[i];
+        if (!((targets >> to) & 1))
+            continue;
+        if ((theirs >> to) & 1)
+            capture(s, to, type, checks);
+        else
+            quiet(s, to, type, checks);
+    }
+}
+
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::king(int s)
+{
+    Bitboard targets = tables.kingAttacks[s] & ~ours;
+    if (CapturesOnly)
+        targets &= theirs;
+    if (targets) {
+        const Bitboard withoutKing = occupied ^ squareBit(s);
+        const Bitboard checks = checkMask(s, King);
+        const std::int32_t* row = b.moveTables->kingSteps[s];
         for (int i = 0; i < 8 && row[i] != ListEnd; ++i) {
             const int to = row[i];
-            if (pieceColor[to] == them)
-                addMove(list, type, 1, to, from, 0);
-            else if (!CapturesOnly && pieceColor[to] == NoColor)
-                addMove(list, type, 0, to, from, 0);
-        }
-    };
-    auto slide = [&](const std::int32_t* ray, int type, int from) {
-        for (int i = 0; i < 8 && ray[i] != ListEnd; ++i) {
-            const int to = ray[i];
-            if (pieceColor[to] == NoColor) {
-                if (!CapturesOnly)
-                    addMove(list, type, 0, to, from, 0);
+            if (!((targets >> to) & 1) || attacked(to, withoutKing))
                 continue;
-            }
-            if (pieceColor[to] == them)
-                addMove(list, type, 1, to, from, 0);
+            Move& m = *out++;
+            m.to = static_cast<std::int8_t>(to);
+            m.from = static_cast<std::int8_t>(s);
+            m.pieceType = King;
+            m.color = Us;
+            m.promotionType = 0;
+            // A king may only take what nobody defends, so a legal king capture is always marked.
+            const bool isCapture = (theirs >> to) & 1;
+            m.value = isCapture;
+            m.castling = 0;
+            m.capturedType = isCapture ? b.pieceType[to] : 0;
+            m.targetColor = isCapture ? Them : NoColor;
+            m.isCapture = isCapture;
+            m.isPromotion = 0;
+            m.givesCheck = static_cast<std::int8_t>((checks >> to) & 1);
+        }
+    }
+    if (CapturesOnly || evasions != Everything)
+        return;
+    // Castling, king side first; the king may not stand on, cross or reach an attacked square.
+    constexpr int home = Us == White ? 4 : 60;
+    const std::int8_t* color = b.pieceColor;
+    if (s != home)
+        return;
+    // No trial on the board is needed. The squares the move empties lie on
+    // the edge rank, so the only lines it opens run along that rank, where
+    // the rook now stands beside the king: the king's destination is as safe
+    // as it was tested with the king at home, and only the rook can check.
+    const int rights = b.castlingRights[Us];
+    if ((rights & KingSideRight) && b.pieceType[home + 3] == Rook && color[home + 3] == Us
+        && color[home + 1] == NoColor && color[home + 2] == NoColor && !attacked(home + 1, occupied)
+        && !attacked(home + 2, occupied))
+        castle(home + 2, home + 3, home + 1, 1);
+    if ((rights & QueenSideRight) && b.pieceType[home - 4] == Rook && color[home - 4] == Us
+        && color[home - 1] == NoColor && color[home - 2] == NoColor && color[home - 3] == NoColor
+        && !attacked(home - 1, occupied) && !attacked(home - 2, occupied))
+        castle(home - 2, home - 4, home - 1, 2);
+}
+
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::castle(int kingTo, int rookFrom, int rookTo, int kind)
+{
+    const int home = ownKing;
+    const Bitboard after = occupied ^ squareBit(home) ^ squareBit(kingTo) ^ squareBit(rookFrom) ^ squareBit(rookTo);
+    Move& m = *out++;
+    m.to = static_cast<std::int8_t>(kingTo);
+    m.from = static_cast<std::int8_t>(home);
+    m.pieceType = King;
+    m.color = Us;
+    m.promotionType = 0;
+    m.value = 0;
+    m.castling = static_cast<std::int8_t>(kind);
+    m.capturedType = 0;
+    m.targetColor = NoColor;
+    m.isCapture = 0;
+    m.isPromotion = 0;
+    m.givesCheck = static_cast<std::int8_t>((rookAttacks(rookTo, after) & squareBit(enemyKing)) != 0);
+}
+
+// One ray of a slider, nearest square first.
+template <int Us, bool CapturesOnly>
+template <Ray R>
+void Generator<Us, CapturesOnly>::slide(int s, int type, Bitboard allowed, Bitboard checks)
+{
+    for (Bitboard targets = rayAttacks<R>(s, occupied) & allowed; targets;) {
+        const int to = runsUpwards(R) ? lowestSquare(targets) : highestSquare(targets);
+        targets ^= squareBit(to);
+        if ((theirs >> to) & 1)
+            capture(s, to, type, checks);
+        else
+            quiet(s, to, type, checks);
+    }
+}
+
+template <int Us, bool CapturesOnly>
+Move* Generator<Us, CapturesOnly>::run()
+{
+    setUp();
+    for (Bitboard todo = ours; todo; todo &= todo - 1) {
+        const int s = lowestSquare(todo);
+        const int type = b.pieceType[s];
+        if (type == King) {
+            king(s);
+            continue;
+        }
+        if (doubleCheck)
+            continue;
+        if (type == Pawn) {
+            pawn(s);
+            continue;
+        }
+        const bool isPinned = pinned & squareBit(s);
+        Bitboard allowed = ~ours & evasions & (isPinned ? tables.line[ownKing][s] : Everything);
+        if (CapturesOnly)
+            allowed &= theirs;
+        if (type == Knight) {
+            // A pinned knight finds no target on the line of its pin.
+            const Bitboard targets = tables.knightAttacks[s] & allowed;
+            if (targets)
+                steps(s, Knight, b.moveTables->knightJumps[s], targets);
+            continue;
+        }
+        // Nothing to do for a slider hemmed in by its own pieces or with no
+        // allowed square on its lines.
+        const Bitboard lines =
+            (type != Rook ? tables.bishopLines[s] : 0) | (type != Bishop ? tables.rookLines[s] : 0);
+        if (!(tables.kingAttacks[s] & lines & ~ours) || !(lines & allowed))
+            continue;
+        switch (type) {
+        case Bishop: {
+            const Bitboard checks = checkMask(s, Bishop);
+            slide<Ray::NorthEast>(s, Bishop, allowed, checks);
+            slide<Ray::SouthEast>(s, Bishop, allowed, checks);
+            slide<Ray::SouthWest>(s, Bishop, allowed, checks);
+            slide<Ray::NorthWest>(s, Bishop, allowed, checks);
             break;
         }
-    };
-
-    for (int s = 0; s < 64; ++s) {
-        if (pieceColor[s] != us)
-            continue;
-        const int f = fileOf(s);
-        switch (pieceType[s]) {
-        case Pawn:
-            if (us == White) {
-                if (!CapturesOnly && pieceColor[s + 8] == NoColor) {
-                    addMove(list, Pawn, 0, s + 8, s, 0);
-                    if (s < 16 && pieceColor[s + 16] == NoColor)
-                        addMove(list, Pawn, 0, s + 16, s, 0);
-                }
-                if (f != 0 && pieceColor[s + 7] == Black)
-                    addMove(list, Pawn, 1, s + 7, s, 0);
-                if (f != 7 && pieceColor[s + 9] == Black)
-                    addMove(list, Pawn, 1, s + 9, s, 0);
-                if (s >= 32 && s < 40) {
-                    if (enPassantFile == f + 1)
-                        addMove(list, Pawn, 1, s + 9, s, 0);
-                    else if (enPassantFile == f - 1)
-                        addMove(list, Pawn, 1, s + 7, s, 0);
-                }
-            } else {
-                if (!CapturesOnly && pieceColor[s - 8] == NoColor) {
-                    addMove(list, Pawn, 0, s - 8, s, 0);
-                    if (s >= 48 && pieceColor[s - 16] == NoColor)
-                        addMove(list, Pawn, 0, s - 16, s, 0);
-                }
-                if (f != 7 && pieceColor[s - 7] == White)
-                    addMove(list, Pawn, 1, s - 7, s, 0);
-                if (f != 0 && pieceColor[s - 9] == White)
-                    addMove(list, Pawn, 1, s - 9, s, 0);
-                if (s >= 24 && s < 32) {
-                    if (enPassantFile == f + 1)
-                        addMove(list, Pawn, 1, s - 7, s, 0);
-                    else if (enPassantFile == f - 1)
-                        addMove(list, Pawn, 1, s - 9, s, 0);
-                }
-            }
+        case Rook: {
+            const Bitboard checks = checkMask(s, Rook);
+            slide<Ray::North>(s, Rook, allowed, checks);
+            slide<Ray::South>(s, Rook, allowed, checks);
+            slide<Ray::East>(s, Rook, allowed, checks);
+            slide<Ray::West>(s, Rook, allowed, checks);
             break;
-        case Knight: steps(t.knightJumps[s], Knight, s); break;
-        case Bishop:
-            for (auto* ray : {t.northEastRay[s], t.southEastRay[s], t.southWestRay[s], t.northWestRay[s]})
-                slide(ray, Bishop, s);
+        }
+        case Queen: {
+            const Bitboard checks = checkMask(s, Queen);
+            slide<Ray::North>(s, Queen, allowed, checks);
+            slide<Ray::NorthEast>(s, Queen, allowed, checks);
+            slide<Ray::East>(s, Queen, allowed, checks);
+            slide<Ray::SouthEast>(s, Queen, allowed, checks);
+            slide<Ray::South>(s, Queen, allowed, checks);
+            slide<Ray::SouthWest>(s, Queen, allowed, checks);
+            slide<Ray::West>(s, Queen, allowed, checks);
+            slide<Ray::NorthWest>(s, Queen, allowed, checks);
             break;
-        case Rook:
-            for (auto* ray : {t.northRay[s], t.southRay[s], t.eastRay[s], t.westRay[s]})
-                slide(ray, Rook, s);
-            break;
-        case Queen:
-            for (auto* ray : {t.northRay[s], t.northEastRay[s], t.eastRay[s], t.southEastRay[s], t.southRay[s],
-                              t.southWestRay[s], t.westRay[s], t.northWestRay[s]})
-                slide(ray, Queen, s);
-            break;
-        case King:
-            steps(t.kingSteps[s], King, s);
-            if (CapturesOnly)
-                break;
-            if (us == White && s == 4) {
-                if ((castlingRights[White] & KingSideRight) && pieceType[7] == Rook && pieceColor[7] == White
-                    && pieceColor[5] == NoColor && pieceColor[6] == NoColor && !isAttacked(4, us)
-                    && !isAttacked(5, us) && !isAttacked(6, us))
-                    addMove(list, King, 0, 6, 4, 1);
-                if ((castlingRights[White] & QueenSideRight) && pieceType[0] == Rook && pieceColor[0] == White
-                    && pieceColor[3] == NoColor && pieceColor[2] == NoColor && pieceColor[1] == NoColor
-                    && !isAttacked(4, us) && !isAttacked(3, us) && !isAttacked(2, us))
-                    addMove(list, King, 0, 2, 4, 2);
-            } else if (us == Black && s == 60) {
-                if ((castlingRights[Black] & KingSideRight) && pieceType[63] == Rook && pieceColor[63] == Black
-                    && pieceColor[61] == NoColor && pieceColor[62] == NoColor && !isAttacked(60, us)
-                    && !isAttacked(61, us) && !isAttacked(62, us))
-                    addMove(list, King, 0, 62, 60, 1);
-                if ((castlingRights[Black] & QueenSideRight) && pieceType[56] == Rook && pieceColor[56] == Black
-                    && pieceColor[59] == NoColor && pieceColor[58] == NoColor && pieceColor[57] == NoColor
-                    && !isAttacked(60, us) && !isAttacked(59, us) && !isAttacked(58, us))
-                    addMove(list, King, 0, 58, 60, 2);
-            }
-            break;
+        }
         default: break;
         }
     }
+    return out;
 }
 
-void Board::generateMoves(MoveList& list) { generate<false>(list); }
+template <bool CapturesOnly>
+void generate(Board& board, MoveList& list)
+{
+    const Move* end = board.sideToMove == White ? Generator<White, CapturesOnly>(board, list).run()
+                                                : Generator<Black, CapturesOnly>(board, list).run();
+    list.count = static_cast<std::int32_t>(end - list.moves);
+}
 
-void Board::generateCaptures(MoveList& list) { generate<true>(list); }
+} // namespace
+
+void Board::generateMoves(MoveList& list) { generate<false>(*this, list); }
+
+void Board::generateCaptures(MoveList& list) { generate<true>(*this, list); }
 
 } // namespace vrnchess
