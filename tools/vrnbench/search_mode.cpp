@@ -92,7 +92,7 @@ constexpr const char* benchPositions[] = {
     "7k/P7/8/8/8/8/6p1/K7 w - - 0 1",
 };
 
-constexpr int BenchDepth = 7;
+constexpr int BenchDepth = 5;
 constexpr std::uint32_t BenchSeed = 20261222;
 
 } // namespace
