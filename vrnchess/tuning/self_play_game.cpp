@@ -66,7 +66,7 @@ void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVaria
     };
 
     for (;;) {
-        if (moveText.moveNumber == SelfPlayMoveLimit)
+        if (moveText.moveNumber == moveLimit)
             stop = true;
         const Engine& mover = whiteToMove ? white : black;
         switch (decideResult(engine1->gameState, engine2->gameState, engine1White)) {

@@ -90,6 +90,7 @@ public:
 
     MoveLimits testLimits = TestMoveLimits;
     MoveLimits evolutionLimits = EvolutionMoveLimits;
+    int moveLimit = SelfPlayMoveLimit;
     // Where the record, population and statistics files go; empty: the
     // working directory.
     std::string folder;
