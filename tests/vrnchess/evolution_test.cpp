@@ -17,7 +17,6 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 namespace vrnchess {
@@ -67,13 +66,8 @@ void expectStatisticsBlock(const std::vector<std::string>& lines, size_t first, 
 {
     ASSERT_GE(lines.size(), first + 39);
     const EvaluationParameters defaults;
-    const std::regex line(R"((\d+): default=(-?\d+), av=(\S+), sd=(\S+))");
     double printedSum = 0.0, exactSum = 0.0;
     for (int t = 0; t < TunableCount; ++t) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(lines[first + t], m, line)) << lines[first + t];
-        EXPECT_EQ(m[1], std::to_string(t + 1));
-        EXPECT_EQ(m[2], std::to_string(defaults.getTunable(t)));
         double sum = 0.0;
         for (const EvaluationParameters& member : population.sets)
             sum += member.getTunable(t);
@@ -82,12 +76,11 @@ void expectStatisticsBlock(const std::vector<std::string>& lines, size_t first, 
         for (const EvaluationParameters& member : population.sets)
             squares += (member.getTunable(t) - mean) * (member.getTunable(t) - mean);
         const double spread = std::sqrt(squares / 49.0);
-        std::ostringstream av, sd;
-        av << mean;
+        std::ostringstream expected, sd;
         sd << spread;
-        EXPECT_EQ(m[3], av.str()) << "index " << t;
-        EXPECT_EQ(m[4], sd.str()) << "index " << t;
-        printedSum += std::stod(m[4]);
+        expected << t + 1 << ": default=" << defaults.getTunable(t) << ", av=" << mean << ", sd=" << sd.str();
+        EXPECT_EQ(lines[first + t], expected.str());
+        printedSum += std::stod(sd.str());
         exactSum += spread;
     }
     EXPECT_EQ(lines[first + 35], "");
@@ -389,36 +382,42 @@ TEST_F(Evolution, GenerationOfShortGamesLeavesConsistentFiles)
     ASSERT_TRUE(testing_support::readPgn(record, games, error)) << error;
     ASSERT_EQ(games.size(), 6u);
 
-    // Console: a header per game, numbered 1..6, naming the members.
+    // Console: per game a header numbered 1..6 naming the members, a dot
+    // per White move, and the result line unless the move limit ended it.
     const std::string output = console.text();
-    const std::regex header(R"(\n(\d{2})/(\d{2})/(\d{4}) (\d{2}):(\d{2}):(\d{2}) game (\d+) started: Member (\d+) vs\. Member (\d+)\n)");
-    std::vector<std::smatch> headers;
-    for (auto it = std::sregex_iterator(output.begin(), output.end(), header); it != std::sregex_iterator(); ++it)
-        headers.push_back(*it);
-    ASSERT_EQ(headers.size(), 6u) << output;
+    size_t pos = 0;
     for (int g = 0; g < 6; ++g) {
         SCOPED_TRACE("game " + std::to_string(g + 1));
         const auto& tags = games[g].tags;
         ASSERT_EQ(tags.size(), 8u);
         EXPECT_EQ(tags[3].second, g % 2 == 0 ? "1" : "2");
-        EXPECT_EQ(headers[g][7], std::to_string(g + 1));
-        EXPECT_EQ("Member " + headers[g][8].str(), tags[4].second);
-        EXPECT_EQ("Member " + headers[g][9].str(), tags[5].second);
         // Pairing k puts member 47 + k first: White in game 1, Black in game 2.
         const std::string first = "Member " + std::to_string(47 + g / 2);
         EXPECT_EQ(tags[g % 2 == 0 ? 4 : 5].second, first);
         if (g % 2 == 1) {
             EXPECT_EQ(tags[4].second, games[g - 1].tags[5].second);
         }
-        // The record after the header: dots, one per White move, then the line.
-        const size_t from = headers[g].position(0) + headers[g].length(0);
-        const size_t to = g + 1 < 6 ? static_cast<size_t>(headers[g + 1].position(0)) : output.size();
-        const std::string body = output.substr(from, to - from);
-        EXPECT_EQ(body.substr(0, (games[g].moves.size() + 1) / 2), std::string((games[g].moves.size() + 1) / 2, '.'));
-        const std::string rest = body.substr((games[g].moves.size() + 1) / 2);
-        EXPECT_TRUE(rest.empty() || rest == "\nDraw\n" || std::regex_match(rest, std::regex(R"(\nMember \d+ wins\n)")))
-            << rest;
+
+        ASSERT_EQ(output.compare(pos, 1, "\n"), 0) << output.substr(pos);
+        const size_t headerEnd = output.find('\n', pos + 1);
+        ASSERT_NE(headerEnd, std::string::npos);
+        const std::string header = output.substr(pos + 1, headerEnd - pos - 1);
+        EXPECT_TRUE(testing_support::matchesShape(header.substr(0, 19), "##/##/#### ##:##:##")) << header;
+        EXPECT_EQ(header.substr(19), " game " + std::to_string(g + 1) + " started: " + tags[4].second + " vs. "
+                                         + tags[5].second);
+        pos = headerEnd + 1;
+        const size_t dots = (games[g].moves.size() + 1) / 2;
+        EXPECT_EQ(output.substr(pos, dots), std::string(dots, '.'));
+        pos += dots;
+        for (const std::string& line : {std::string("\nDraw\n"), "\n" + tags[4].second + " wins\n",
+                                        "\n" + tags[5].second + " wins\n"}) {
+            if (output.compare(pos, line.size(), line) == 0) {
+                pos += line.size();
+                break;
+            }
+        }
     }
+    EXPECT_EQ(pos, output.size()) << output.substr(pos);
 
     int index = -1;
     const auto saved = savedPopulation(&index);

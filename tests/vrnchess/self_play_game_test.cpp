@@ -14,7 +14,6 @@
 
 #include <ctime>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 namespace vrnchess {
@@ -70,6 +69,23 @@ TEST(SelfPlayResult, DecidedFromBothStatesEngineOneFirst)
             << c.engine1State << " " << c.engine2State << " engine 1 white " << c.engine1White;
 }
 
+// The game keeps both Boards in step only if a think leaves its Board as it
+// found it and answers with a move of the position (or the no-move value).
+// Here every black move walks into a mate that the quiescence search finds,
+// after an earlier think left another line in the tables.
+TEST(SelfPlayContract, ThinkLeavesTheBoardAndAnswersWithALegalMove)
+{
+    Engine engine;
+    engine.newGame(true);
+    engine.think(1000, 3);
+    ASSERT_TRUE(engine.board->loadFen("2k5/5R2/8/8/3Q4/3P2P1/2P4P/6K1 b - - 0 1"));
+    const std::string before = engine.board->toFen();
+    const Move move = engine.think(1000, 12);
+    EXPECT_EQ(engine.board->toFen(), before);
+    EXPECT_EQ(moveToText(move), "c8b8") << "the only legal move";
+    EXPECT_NE(engine.gameState, Stalemate);
+}
+
 // The record text the format demands for these tags and moves.
 std::string expectedRecord(const PgnGame& game)
 {
@@ -109,8 +125,8 @@ void expectTags(const PgnGame& game, int round, const std::string& white, const 
     EXPECT_EQ(game.tags[4].second, white);
     EXPECT_EQ(game.tags[5].second, black);
     EXPECT_EQ(game.tags[6].second, "*");
-    EXPECT_TRUE(std::regex_match(game.tags[2].second, std::regex(R"(\d{4}\.\d{2}\.\d{2})"))) << game.tags[2].second;
-    EXPECT_TRUE(std::regex_match(game.tags[7].second, std::regex(R"(\d{2}:\d{2}:\d{2})"))) << game.tags[7].second;
+    EXPECT_TRUE(testing_support::matchesShape(game.tags[2].second, "####.##.##")) << game.tags[2].second;
+    EXPECT_TRUE(testing_support::matchesShape(game.tags[7].second, "##:##:##")) << game.tags[7].second;
     bool matched = false;
     for (std::time_t t = from; t <= to && !matched; ++t)
         matched = game.tags[2].second == formatTime(t, "%Y.%m.%d") && game.tags[7].second == formatTime(t, "%X");

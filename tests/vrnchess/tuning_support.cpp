@@ -50,6 +50,18 @@ int firstDifference(const Members& a, const Members& b)
     return -1;
 }
 
+bool matchesShape(const std::string& text, const std::string& pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const bool digit = text[k] >= '0' && text[k] <= '9';
+        if (pattern[k] == '#' ? !digit : text[k] != pattern[k])
+            return false;
+    }
+    return true;
+}
+
 CapturedConsole::CapturedConsole() : stream(std::tmpfile()) {}
 
 CapturedConsole::~CapturedConsole()

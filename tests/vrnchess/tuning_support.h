@@ -22,6 +22,10 @@ void randomizeMembers(Members& population, std::uint32_t seed);
 // Index of the first weight on which two populations differ, or -1.
 int firstDifference(const Members& a, const Members& b);
 
+// Does `text` have the shape of `pattern`, where '#' stands for one digit
+// and every other character for itself?
+bool matchesShape(const std::string& text, const std::string& pattern);
+
 // A C stream whose text can be read back, for the tools' console output.
 class CapturedConsole {
 public:
