@@ -349,10 +349,13 @@ TEST_F(SelfPlayGame, TestMatchAlternatesColoursAndEndsWithTheScore)
         ASSERT_EQ(output.compare(outputPos, header.size(), header), 0) << output;
         outputPos += header.size();
         std::string resultLine;
-        if (outputPos < output.size() && output[outputPos] == '\n' && output.compare(outputPos, 7, "\ngame ") != 0) {
-            const size_t end = output.find('\n', outputPos + 1);
-            resultLine = output.substr(outputPos + 1, end - outputPos - 1);
-            outputPos = end + 1;
+        for (const char* line : {"Draw", "Engine 1 wins", "Engine 2 wins"}) {
+            const std::string shown = std::string("\n") + line + "\n";
+            if (output.compare(outputPos, shown.size(), shown) == 0) {
+                resultLine = line;
+                outputPos += shown.size();
+                break;
+            }
         }
         expectConsistentEnd(game, resultLine, white, black, SelfPlayMoveLimit);
         wins[0] += resultLine == "Engine 1 wins";
