@@ -110,10 +110,9 @@ int runConsole()
                 timeLimit = 180000;
             }
         } else if (w == "evolution") {
-            if (!runSelfPlayTool(reader, engine, &TestAndTune::runEvolution))
-                std::fputs("Illegal move.\n", stdout);
-            else
+            if (runSelfPlayTool(reader, engine, &TestAndTune::runEvolution))
                 return 0;
+            std::fputs("Illegal move.\n", stdout);
         } else if (w == "undo") {
             if (board.historyCount != 0) {
                 computerSide = Nobody;
@@ -123,10 +122,9 @@ int runConsole()
             engine->newGame(true);
             computerSide = Nobody;
         } else if (w == "test") {
-            if (!runSelfPlayTool(reader, engine, &TestAndTune::runTest))
-                std::fputs("Illegal move.\n", stdout);
-            else
+            if (runSelfPlayTool(reader, engine, &TestAndTune::runTest))
                 return 0;
+            std::fputs("Illegal move.\n", stdout);
         } else if (w == "quit") {
             std::fputs("Program quit\n", stdout);
             return 0;

@@ -63,9 +63,12 @@ public:
     // from the population file.
     void runEvolution(int generations);
 
-    // One game from the start position between engine1 and engine2, counted
-    // in engine1Wins / engine2Wins and recorded in `record`; `round` is the
-    // record's Round tag (a record after the first is preceded by a blank line).
+    // One game from the start position between engine1 and engine2 (both
+    // must exist), counted in engine1Wins / engine2Wins and recorded in
+    // `record`; `round` is the record's Round tag (a record after the first
+    // is preceded by a blank line). A mate or resignation is announced once
+    // the losing engine's own think reports it; a draw that a move brings
+    // about is played and recorded before "Draw" is shown.
     void playSelfPlayGame(int round, bool engine1White, const GameVariant& variant, std::ostream& record);
 
     // The tuner's pairing of the members at positions i and j.
