@@ -3,6 +3,7 @@
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/console/engine.h"
 #include "vrnchess/console/word_reader.h"
+#include "vrnchess/tuning/test_and_tune.h"
 
 #include <cstdio>
 #include <memory>
@@ -32,6 +33,21 @@ void printComputerMove(const Engine& engine, const Move& move)
 {
     std::printf("Computer's move: %s depth: %d/%d\n", moveToText(move).c_str(), engine.depthReached,
                 engine.selectiveDepth);
+}
+
+// "test n" and "evolution n" hand the process over for good; the console's
+// Engine makes room for the tool's own. Without a number the command is
+// refused (false) and the word after it is read as the next command.
+bool runSelfPlayTool(WordReader& reader, std::unique_ptr<Engine>& engine, void (TestAndTune::*tool)(int))
+{
+    const std::optional<int> n = reader.readInteger();
+    if (!n)
+        return false;
+    engine.reset();
+    consoleEngine = nullptr;
+    auto tuner = std::make_unique<TestAndTune>();
+    ((*tuner).*tool)(*n);
+    return true;
 }
 
 } // namespace
@@ -94,6 +110,8 @@ int runConsole()
                 timeLimit = 180000;
             }
         } else if (w == "evolution") {
+            if (runSelfPlayTool(reader, engine, &TestAndTune::runEvolution))
+                return 0;
             std::fputs("Illegal move.\n", stdout);
         } else if (w == "undo") {
             if (board.historyCount != 0) {
@@ -104,6 +122,8 @@ int runConsole()
             engine->newGame(true);
             computerSide = Nobody;
         } else if (w == "test") {
+            if (runSelfPlayTool(reader, engine, &TestAndTune::runTest))
+                return 0;
             std::fputs("Illegal move.\n", stdout);
         } else if (w == "quit") {
             std::fputs("Program quit\n", stdout);

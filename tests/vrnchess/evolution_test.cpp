@@ -1,0 +1,455 @@
+// The tuner: a fresh population, the replacement rule of every outcome,
+// the order of the pairings, the reversal, resuming from the saved index,
+// the statistics block, and a generation of real (short) games.
+#include "pgn_reader.h"
+#include "run_program.h"
+#include "tuning_support.h"
+
+#include "vrnchess/board/random.h"
+#include "vrnchess/tuning/population_file.h"
+#include "vrnchess/tuning/replacement_rule.h"
+#include "vrnchess/tuning/test_and_tune.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace vrnchess {
+namespace {
+
+using testing_support::CapturedConsole;
+using testing_support::firstDifference;
+using testing_support::makeTemporaryDirectory;
+using testing_support::randomizeMembers;
+using testing_support::readFile;
+using testing_support::splitLines;
+
+std::unique_ptr<Members> copyOf(const Members& population)
+{
+    auto copy = std::make_unique<Members>();
+    copy->sets = population.sets;
+    return copy;
+}
+
+class Evolution : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        tools.folder = makeTemporaryDirectory("evolution-" + name);
+        tools.console = console.stream;
+    }
+
+    std::string populationPath() const { return tools.filePath(PopulationFile); }
+
+    std::unique_ptr<Members> savedPopulation(int* resumeIndex = nullptr)
+    {
+        auto population = std::make_unique<Members>();
+        const int index = readPopulationFile(populationPath(), *population);
+        if (resumeIndex)
+            *resumeIndex = index;
+        return population;
+    }
+
+    CapturedConsole console;
+    TestAndTune tools;
+};
+
+// The numbers of one statistics block, checked line by line against the
+// population it describes.
+void expectStatisticsBlock(const std::vector<std::string>& lines, size_t first, const Members& population)
+{
+    ASSERT_GE(lines.size(), first + 39);
+    const EvaluationParameters defaults;
+    double printedSum = 0.0, exactSum = 0.0;
+    for (int t = 0; t < TunableCount; ++t) {
+        double sum = 0.0;
+        for (const EvaluationParameters& member : population.sets)
+            sum += member.getTunable(t);
+        const double mean = sum / 50.0;
+        double squares = 0.0;
+        for (const EvaluationParameters& member : population.sets)
+            squares += (member.getTunable(t) - mean) * (member.getTunable(t) - mean);
+        const double spread = std::sqrt(squares / 49.0);
+        std::ostringstream expected, sd;
+        sd << spread;
+        expected << t + 1 << ": default=" << defaults.getTunable(t) << ", av=" << mean << ", sd=" << sd.str();
+        EXPECT_EQ(lines[first + t], expected.str());
+        printedSum += std::stod(sd.str());
+        exactSum += spread;
+    }
+    EXPECT_EQ(lines[first + 35], "");
+    ASSERT_EQ(lines[first + 36].rfind("TOTAL DESVIATION=", 0), 0u) << lines[first + 36];
+    const double total = std::stod(lines[first + 36].substr(17));
+    EXPECT_NEAR(total, printedSum, 1e-5 * printedSum + 1e-9);
+    std::ostringstream exactTotal;
+    exactTotal << exactSum;
+    EXPECT_EQ(lines[first + 36].substr(17), exactTotal.str());
+    EXPECT_EQ(lines[first + 37], "");
+    EXPECT_EQ(lines[first + 38], "");
+}
+
+TEST_F(Evolution, WithoutAPopulationFileStartsAFreshOneAndPlaysNothingForZero)
+{
+    int pairings = 0;
+    tools.pairingPlayer = [&](TestAndTune&, int, int, const EvaluationParameters&, const EvaluationParameters&) {
+        ++pairings;
+        return 0;
+    };
+    const std::time_t before = std::time(nullptr);
+    tools.runEvolution(0);
+    const std::time_t after = std::time(nullptr);
+    EXPECT_EQ(pairings, 0);
+
+    int index = -1;
+    const auto population = savedPopulation(&index);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(splitLines(readFile(populationPath())).size(), 1802u);
+    EXPECT_EQ(population->sets[49], EvaluationParameters()) << "the last member keeps the defaults";
+    // Members 0..48 come from the generator seeded with the time, in order.
+    bool matched = false;
+    for (std::time_t t = before; t <= after && !matched; ++t) {
+        seedRandom(static_cast<std::uint32_t>(t));
+        matched = true;
+        for (int k = 0; k < 49 && matched; ++k) {
+            EvaluationParameters expected;
+            expected.randomize();
+            matched = expected == population->sets[k];
+        }
+    }
+    EXPECT_TRUE(matched) << "members 0..48 are not the randomised sequence";
+
+    const std::vector<std::string> lines = splitLines(readFile(tools.filePath(StatisticsFile)));
+    ASSERT_EQ(lines.size(), 39u) << "one block";
+    expectStatisticsBlock(lines, 0, *population);
+    EXPECT_EQ(console.text(), "");
+}
+
+TEST_F(Evolution, ShortPopulationFileIsReplacedByAFreshPopulation)
+{
+    auto old = std::make_unique<Members>();
+    for (EvaluationParameters& member : old->sets)
+        member.setTunable(0, -77);
+    writePopulationFile(populationPath(), 7, *old);
+    const std::string text = readFile(populationPath());
+    std::ofstream(populationPath(), std::ios::binary) << text.substr(0, text.size() / 2);
+
+    tools.runEvolution(-1);
+    int index = -1;
+    const auto population = savedPopulation(&index);
+    EXPECT_EQ(index, 0);
+    int survivors = 0;
+    for (int k = 0; k < 49; ++k)
+        survivors += population->sets[k].getTunable(0) == -77;
+    EXPECT_LT(survivors, 5) << "values of the short file survived";
+    EXPECT_EQ(population->sets[49], EvaluationParameters());
+    EXPECT_EQ(splitLines(readFile(tools.filePath(StatisticsFile))).size(), 39u);
+}
+
+// The expected population after one pairing of i and j with `outcome`,
+// the generator seeded with `seed`; written out row by row.
+void expectedReplacement(int outcome, int i, int j, Members& p, std::uint32_t seed)
+{
+    seedRandom(seed);
+    auto& s = p.sets;
+    switch (outcome) {
+    case 2:
+        s[j] = EvaluationParameters::mutantOf(s[i], p.view(), 2.0);
+        break;
+    case 1:
+        s[j] = EvaluationParameters::mutantOf(s[i], p.view(), 1.0);
+        s[i] = EvaluationParameters::mutantOf(s[i], p.view(), 0.2);
+        break;
+    case 0:
+        s[i] = EvaluationParameters::mutantOf(s[i], p.view(), 0.5);
+        s[j] = EvaluationParameters::mutantOf(s[j], p.view(), 0.5);
+        break;
+    case -1:
+        s[i] = EvaluationParameters::mutantOf(s[j], p.view(), 1.0);
+        s[j] = EvaluationParameters::mutantOf(s[j], p.view(), 0.2);
+        break;
+    case -2:
+        s[i] = EvaluationParameters::mutantOf(s[j], p.view(), 2.0);
+        break;
+    }
+}
+
+TEST(ReplacementRule, EachOutcomeReplacesItsSetsInOrder)
+{
+    const struct {
+        int outcome;
+        bool firstReplaced;
+        bool secondReplaced;
+    } rows[] = {{2, false, true}, {1, true, true}, {0, true, true}, {-1, true, true}, {-2, true, false}};
+    for (const auto& row : rows) {
+        for (const auto& [i, j] : {std::pair{3, 4}, std::pair{0, 49}, std::pair{20, 31}}) {
+            SCOPED_TRACE("outcome " + std::to_string(row.outcome) + " i " + std::to_string(i));
+            auto population = std::make_unique<Members>();
+            randomizeMembers(*population, 500 + i);
+            auto expected = copyOf(*population);
+            expectedReplacement(row.outcome, i, j, *expected, 99);
+            const auto before = copyOf(*population);
+            seedRandom(99);
+            applyReplacement(row.outcome, i, j, *population);
+            EXPECT_EQ(firstDifference(*population, *expected), -1);
+            EXPECT_EQ(population->sets[i] != before->sets[i], row.firstReplaced);
+            EXPECT_EQ(population->sets[j] != before->sets[j], row.secondReplaced);
+            for (int k = 0; k < PopulationSize; ++k) {
+                if (k != i && k != j) {
+                    ASSERT_EQ(population->sets[k], before->sets[k]) << k;
+                }
+            }
+            // The winner of a two-game sweep is a base, never replaced:
+            // its weights appear unchanged.
+            if (row.outcome == 2) {
+                EXPECT_EQ(population->sets[i], before->sets[i]);
+            }
+        }
+    }
+    // Beyond the two games of a pairing the outcome counts as a sweep.
+    auto clamped = std::make_unique<Members>();
+    randomizeMembers(*clamped, 8);
+    auto expected = copyOf(*clamped);
+    expectedReplacement(-2, 5, 9, *expected, 3);
+    seedRandom(3);
+    applyReplacement(-5, 5, 9, *clamped);
+    EXPECT_EQ(firstDifference(*clamped, *expected), -1);
+}
+
+// The whole run with outcomes given instead of games: one pairing from the
+// saved index 48, whose opponent can only be 49, then the reversal.
+TEST_F(Evolution, GivenOutcomeReplacesThenTheGenerationIsReversed)
+{
+    for (int outcome : {2, 1, 0, -1, -2}) {
+        SCOPED_TRACE("outcome " + std::to_string(outcome));
+        auto start = std::make_unique<Members>();
+        randomizeMembers(*start, 31 + outcome);
+        writePopulationFile(populationPath(), 48, *start);
+        std::remove(tools.filePath(StatisticsFile).c_str());
+        constexpr std::uint32_t Seed = 2024;
+        int calls = 0;
+        tools.pairingPlayer = [&](TestAndTune&, int i, int j, const EvaluationParameters& first,
+                                  const EvaluationParameters& second) {
+            ++calls;
+            EXPECT_EQ(i, 48);
+            EXPECT_EQ(j, 49);
+            EXPECT_EQ(first, start->sets[48]);
+            EXPECT_EQ(second, start->sets[49]);
+            seedRandom(Seed);
+            return outcome;
+        };
+        tools.runEvolution(1);
+        EXPECT_EQ(calls, 1);
+
+        auto expected = copyOf(*start);
+        expectedReplacement(outcome, 48, 49, *expected, Seed);
+        std::reverse(expected->sets.begin(), expected->sets.end());
+        int index = -1;
+        const auto saved = savedPopulation(&index);
+        EXPECT_EQ(index, 0);
+        EXPECT_EQ(firstDifference(*saved, *expected), -1);
+        const std::vector<std::string> lines = splitLines(readFile(tools.filePath(StatisticsFile)));
+        ASSERT_EQ(lines.size(), 39u);
+        expectStatisticsBlock(lines, 0, *saved);
+    }
+}
+
+TEST_F(Evolution, ResumesAtTheSavedIndexAndEveryPairingIsSavedBeforeItIsPlayed)
+{
+    auto start = std::make_unique<Members>();
+    randomizeMembers(*start, 606);
+    writePopulationFile(populationPath(), 45, *start);
+
+    struct Call {
+        int i, j;
+    };
+    std::vector<Call> calls;
+    std::unique_ptr<Members> afterLastPairing;
+    std::unique_ptr<Members> firstOfSecondGeneration;
+    tools.pairingPlayer = [&](TestAndTune&, int i, int j, const EvaluationParameters& first,
+                              const EvaluationParameters& second) {
+        calls.push_back({i, j});
+        int index = -1;
+        auto saved = savedPopulation(&index);
+        EXPECT_EQ(index, i) << "the file names the pairing about to be played";
+        EXPECT_EQ(first, saved->sets[i]);
+        EXPECT_EQ(second, saved->sets[j]);
+        const auto seed = static_cast<std::uint32_t>(calls.size());
+        if (calls.size() == 4) {
+            // What pairing 48 leaves, reversed, is what generation 2 starts with.
+            afterLastPairing = copyOf(*saved);
+            seedRandom(seed);
+            applyReplacement(1, i, j, *afterLastPairing);
+        }
+        if (calls.size() == 5)
+            firstOfSecondGeneration = std::move(saved);
+        seedRandom(seed);
+        return calls.size() == 4 ? 1 : static_cast<int>(calls.size() % 5) - 2;
+    };
+    tools.runEvolution(2);
+
+    ASSERT_EQ(calls.size(), 4u + 49u);
+    for (size_t k = 0; k < calls.size(); ++k) {
+        const int i = k < 4 ? 45 + static_cast<int>(k) : static_cast<int>(k) - 4;
+        EXPECT_EQ(calls[k].i, i) << "pairing " << k;
+        EXPECT_GT(calls[k].j, calls[k].i);
+        EXPECT_LE(calls[k].j, 49);
+    }
+    // The outcome 1 of pairing 48 was applied with the generator seeded 4,
+    // as the copy above did it.
+    ASSERT_TRUE(afterLastPairing && firstOfSecondGeneration);
+    std::reverse(afterLastPairing->sets.begin(), afterLastPairing->sets.end());
+    EXPECT_EQ(firstDifference(*firstOfSecondGeneration, *afterLastPairing), -1);
+
+    int index = -1;
+    savedPopulation(&index);
+    EXPECT_EQ(index, 0);
+    // No fresh block: the file existed. One block per generation.
+    EXPECT_EQ(splitLines(readFile(tools.filePath(StatisticsFile))).size(), 2u * 39u);
+}
+
+TEST_F(Evolution, OpponentsAreDrawnFromFurtherDownWithTheNextOneTwiceAsLikely)
+{
+    auto start = std::make_unique<Members>();
+    randomizeMembers(*start, 1);
+    writePopulationFile(populationPath(), 0, *start);
+    int nextOne = 0, secondNext = 0, pairings = 0;
+    tools.pairingPlayer = [&](TestAndTune&, int i, int j, const EvaluationParameters&, const EvaluationParameters&) {
+        ++pairings;
+        EXPECT_GE(j, i + 1);
+        EXPECT_LE(j, 49);
+        if (i == 48) {
+            EXPECT_EQ(j, 49);
+        } else {
+            nextOne += j == i + 1;
+            secondNext += j == i + 2;
+        }
+        seedRandom(static_cast<std::uint32_t>(pairings));
+        return 0;
+    };
+    constexpr int Generations = 20;
+    tools.runEvolution(Generations);
+    EXPECT_EQ(pairings, Generations * 49);
+    // About 120 and 60 expected: i + 1 has two chances in 50 - i, i + 2 one.
+    EXPECT_GT(nextOne, 1.5 * secondNext);
+    EXPECT_LT(nextOne, 2.7 * secondNext);
+    EXPECT_GT(secondNext, 30);
+}
+
+TEST_F(Evolution, SavedIndexFortyNineOnlyReversesAndOutOfRangeStartsAtZero)
+{
+    auto start = std::make_unique<Members>();
+    randomizeMembers(*start, 12);
+    writePopulationFile(populationPath(), 49, *start);
+    std::vector<int> starts;
+    tools.pairingPlayer = [&](TestAndTune&, int i, int, const EvaluationParameters&, const EvaluationParameters&) {
+        starts.push_back(i);
+        return 0;
+    };
+    tools.runEvolution(1);
+    EXPECT_TRUE(starts.empty());
+    auto reversed = copyOf(*start);
+    std::reverse(reversed->sets.begin(), reversed->sets.end());
+    EXPECT_EQ(firstDifference(*savedPopulation(), *reversed), -1);
+
+    const std::string text = readFile(populationPath());
+    ASSERT_EQ(text.substr(0, 3), "0\n\n");
+    std::ofstream(populationPath(), std::ios::binary) << "77" << text.substr(1);
+    tools.runEvolution(1);
+    ASSERT_EQ(starts.size(), 49u);
+    EXPECT_EQ(starts.front(), 0);
+}
+
+// Real games, kept short: the last three pairings of a generation.
+TEST_F(Evolution, GenerationOfShortGamesLeavesConsistentFiles)
+{
+    auto start = std::make_unique<Members>();
+    randomizeMembers(*start, 4711);
+    writePopulationFile(populationPath(), 46, *start);
+    tools.evolutionLimits = {1000, 1};
+    tools.runEvolution(1);
+
+    const std::string record = readFile(tools.filePath(EvolutionRecordFile));
+    ASSERT_GE(record.size(), 2u);
+    EXPECT_EQ(record.substr(record.size() - 2), "\n\n");
+    std::vector<testing_support::PgnGame> games;
+    std::string error;
+    ASSERT_TRUE(testing_support::readPgn(record, games, error)) << error;
+    ASSERT_EQ(games.size(), 6u);
+
+    // Console: per game a header numbered 1..6 naming the members, a dot
+    // per White move, and the result line unless the move limit ended it.
+    const std::string output = console.text();
+    size_t pos = 0;
+    for (int g = 0; g < 6; ++g) {
+        SCOPED_TRACE("game " + std::to_string(g + 1));
+        const auto& tags = games[g].tags;
+        ASSERT_EQ(tags.size(), 8u);
+        EXPECT_EQ(tags[3].second, g % 2 == 0 ? "1" : "2");
+        // Pairing k puts member 47 + k first: White in game 1, Black in game 2.
+        const std::string first = "Member " + std::to_string(47 + g / 2);
+        EXPECT_EQ(tags[g % 2 == 0 ? 4 : 5].second, first);
+        if (g % 2 == 1) {
+            EXPECT_EQ(tags[4].second, games[g - 1].tags[5].second);
+        }
+
+        ASSERT_EQ(output.compare(pos, 1, "\n"), 0) << output.substr(pos);
+        const size_t headerEnd = output.find('\n', pos + 1);
+        ASSERT_NE(headerEnd, std::string::npos);
+        const std::string header = output.substr(pos + 1, headerEnd - pos - 1);
+        EXPECT_TRUE(testing_support::matchesShape(header.substr(0, 19), "##/##/#### ##:##:##")) << header;
+        EXPECT_EQ(header.substr(19), " game " + std::to_string(g + 1) + " started: " + tags[4].second + " vs. "
+                                         + tags[5].second);
+        pos = headerEnd + 1;
+        const size_t dots = (games[g].moves.size() + 1) / 2;
+        EXPECT_EQ(output.substr(pos, dots), std::string(dots, '.'));
+        pos += dots;
+        for (const std::string& line : {std::string("\nDraw\n"), "\n" + tags[4].second + " wins\n",
+                                        "\n" + tags[5].second + " wins\n"}) {
+            if (output.compare(pos, line.size(), line) == 0) {
+                pos += line.size();
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(pos, output.size()) << output.substr(pos);
+
+    int index = -1;
+    const auto saved = savedPopulation(&index);
+    EXPECT_EQ(index, 0);
+    EXPECT_NE(firstDifference(*saved, *start), -1);
+    const std::vector<std::string> lines = splitLines(readFile(tools.filePath(StatisticsFile)));
+    ASSERT_EQ(lines.size(), 39u);
+    expectStatisticsBlock(lines, 0, *saved);
+    EXPECT_EQ(tools.gameCounter, 6);
+    EXPECT_EQ(tools.engine1, nullptr);
+}
+
+TEST(EvolutionCommand, ZeroGenerationsWithoutAFileWriteAFreshPopulation)
+{
+    const std::string dir = makeTemporaryDirectory("evolution-command");
+    const auto refused = testing_support::runProgram(VRNCHESS_PROGRAM, "evolution\n", dir);
+    EXPECT_EQ(refused.output, "vrnchess 1.0\nvrn> Illegal move.\nvrn> ");
+    EXPECT_FALSE(testing_support::fileExists(dir + "/members.txt"));
+
+    const auto result = testing_support::runProgram(VRNCHESS_PROGRAM, "evolution 0\nhelp\n", dir);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output, "vrnchess 1.0\nvrn> ");
+    auto population = std::make_unique<Members>();
+    EXPECT_EQ(readPopulationFile(dir + "/members.txt", *population), 0);
+    EXPECT_EQ(splitLines(readFile(dir + "/members.txt")).size(), 1802u);
+    EXPECT_EQ(population->sets[49], EvaluationParameters());
+    EXPECT_NE(population->sets[0], EvaluationParameters());
+    const std::vector<std::string> lines = splitLines(readFile(dir + "/average_and_desviation.txt"));
+    ASSERT_EQ(lines.size(), 39u);
+    expectStatisticsBlock(lines, 0, *population);
+    EXPECT_FALSE(testing_support::fileExists(dir + "/Evolution.pgn"));
+}
+
+} // namespace
+} // namespace vrnchess

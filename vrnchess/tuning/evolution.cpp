@@ -1,0 +1,95 @@
+#include "vrnchess/board/random.h"
+#include "vrnchess/tuning/replacement_rule.h"
+#include "vrnchess/tuning/test_and_tune.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+namespace vrnchess {
+
+namespace {
+
+// The last position starts no pairing: it has nobody further down.
+constexpr int PairingsPerGeneration = PopulationSize - 1;
+
+// A position from i + 1 to 49; i + 1 is twice as likely as each other one.
+int drawOpponent(int i)
+{
+    int r = nextRandom() % (PopulationSize - i);
+    if (r > 0)
+        --r;
+    return i + 1 + r;
+}
+
+} // namespace
+
+int TestAndTune::playPairing(int i, int j, const EvaluationParameters& first, const EvaluationParameters& second)
+{
+    engine1 = std::make_unique<Engine>(first);
+    engine2 = std::make_unique<Engine>(second);
+    engine1Wins = engine2Wins = 0;
+
+    std::ofstream record(filePath(EvolutionRecordFile), std::ios::app);
+    GameVariant variant;
+    variant.kind = GameVariant::Evolution;
+    variant.limits = evolutionLimits;
+    variant.clearHashTables = false;
+    variant.engine1Label = "Member " + std::to_string(i + 1);
+    variant.engine2Label = "Member " + std::to_string(j + 1);
+    for (int round = 1; round <= 2; ++round) {
+        const bool engine1White = round == 1;
+        variant.whiteMember = engine1White ? i + 1 : j + 1;
+        variant.blackMember = engine1White ? j + 1 : i + 1;
+        ++gameCounter;
+        playSelfPlayGame(round, engine1White, variant, record);
+        // A run stopped in the middle of a pairing keeps its finished games.
+        record.flush();
+    }
+    record << "\n\n";
+    record.close();
+
+    engine1.reset();
+    engine2.reset();
+    // A game stopped at the move limit counts as a draw.
+    return engine1Wins - engine2Wins;
+}
+
+void TestAndTune::runEvolution(int generations)
+{
+    gameCounter = 0;
+    seedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
+
+    const auto population = std::make_unique<Members>();
+    int resumeIndex = loadPopulation(*population);
+    if (resumeIndex == -1) {
+        // No complete population file: a fresh population, whatever a short
+        // file held. The last member keeps the default weights.
+        population->sets[PopulationSize - 1] = EvaluationParameters();
+        for (int k = 0; k < PopulationSize - 1; ++k)
+            population->sets[k].randomize();
+        savePopulation(0, *population);
+        writeStatistics(*population);
+        resumeIndex = 0;
+    }
+
+    for (int generation = 0; generation < generations; ++generation) {
+        while (resumeIndex < PairingsPerGeneration) {
+            const int i = resumeIndex;
+            // The file names the pairing about to be played, so an interrupted
+            // run replays it.
+            savePopulation(i, *population);
+            const int j = drawOpponent(i);
+            const int outcome = pairingPlayer(*this, i, j, population->sets[i], population->sets[j]);
+            applyReplacement(outcome, i, j, *population);
+            resumeIndex = i + 1;
+        }
+        std::reverse(population->sets.begin(), population->sets.end());
+        resumeIndex = 0;
+        savePopulation(0, *population);
+        writeStatistics(*population);
+    }
+}
+
+} // namespace vrnchess

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "vrnchess/tuning/population.h"
+
+#include <string>
+
+namespace vrnchess {
+
+// The population file: the resume index, an empty line, then for each member
+// its 35 tunable weights one per line followed by an empty line (1802 lines).
+
+// Reads the file into `population` through setTunable (so values are rounded
+// and clamped). Returns the resume index, 0 when the saved one lies outside
+// 0..49; -1 when the file cannot be opened or ends before the last weight of
+// the last member, the weights read up to there keeping their new values.
+int readPopulationFile(const std::string& path, Members& population);
+
+// Writes the file next to the old one and renames it over it, so whatever
+// stops the process, the file on disk is a complete population: the old one
+// or the new one. A file that cannot be written leaves the old one in place.
+void writePopulationFile(const std::string& path, int resumeIndex, const Members& population);
+
+} // namespace vrnchess

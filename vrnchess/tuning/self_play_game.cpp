@@ -1,0 +1,100 @@
+#include "vrnchess/tuning/pgn_record.h"
+#include "vrnchess/tuning/self_play_result.h"
+#include "vrnchess/tuning/test_and_tune.h"
+
+#include <ctime>
+
+namespace vrnchess {
+
+namespace {
+
+void printHeader(std::FILE* console, const GameVariant& variant, int round, int gameCounter,
+                 const std::tm& startTime)
+{
+    if (variant.kind == GameVariant::Test) {
+        std::fprintf(console, "\ngame %d started ", round);
+    } else {
+        char stamp[64];
+        std::strftime(stamp, sizeof stamp, "%d/%m/%Y %H:%M:%S", &startTime);
+        std::fprintf(console, "\n%s game %d started: Member %d vs. Member %d\n", stamp, gameCounter,
+                     variant.whiteMember, variant.blackMember);
+    }
+    std::fflush(console);
+}
+
+void printResultLine(std::FILE* console, const std::string& line)
+{
+    std::fprintf(console, "\n%s\n", line.c_str());
+    std::fflush(console);
+}
+
+} // namespace
+
+void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVariant& variant,
+                                   std::ostream& record)
+{
+    const std::time_t now = std::time(nullptr);
+    const std::tm startTime = *std::localtime(&now);
+
+    engine1->newGame(variant.clearHashTables);
+    engine2->newGame(variant.clearHashTables);
+    Engine& white = engine1White ? *engine1 : *engine2;
+    Engine& black = engine1White ? *engine2 : *engine1;
+
+    printHeader(console, variant, round, gameCounter, startTime);
+    if (round > 1)
+        record << "\n\n";
+    writeRecordTags(record, startTime, round, engine1White ? variant.engine1Label : variant.engine2Label,
+                    engine1White ? variant.engine2Label : variant.engine1Label);
+
+    RecordMoveText moveText(record);
+    bool whiteToMove = true;
+    bool stop = false;
+    const int timeLimit = variant.limits.timeLimit;
+    const int depthLimit = variant.limits.depthLimit;
+    Move pending = white.think(timeLimit, depthLimit);
+
+    // The pending move on both Boards, into the record, and a dot per full move.
+    const auto play = [&](const Move& move) {
+        engine1->board->makeMove(move);
+        engine2->board->makeMove(move);
+        if (whiteToMove) {
+            std::fputc('.', console);
+            std::fflush(console);
+        }
+        moveText.write(move, whiteToMove);
+    };
+
+    for (;;) {
+        if (moveText.moveNumber == moveLimit)
+            stop = true;
+        const Engine& mover = whiteToMove ? white : black;
+        switch (decideResult(engine1->gameState, engine2->gameState, engine1White)) {
+        case SelfPlayResult::Engine2Wins:
+            ++engine2Wins;
+            printResultLine(console, variant.engine2Label + " wins");
+            return;
+        case SelfPlayResult::Engine1Wins:
+            ++engine1Wins;
+            printResultLine(console, variant.engine1Label + " wins");
+            return;
+        case SelfPlayResult::Draw:
+            // A draw announced with a move is brought about by that move:
+            // it belongs to the game. A stalemated engine has none.
+            if (isDrawState(mover.gameState) && !pending.isNone())
+                play(pending);
+            printResultLine(console, "Draw");
+            return;
+        case SelfPlayResult::None:
+            break;
+        }
+        play(pending);
+        Engine& next = whiteToMove ? black : white;
+        pending = next.think(timeLimit, depthLimit);
+        whiteToMove = !whiteToMove;
+        if (stop)
+            return;
+    }
+}
+
+} // namespace vrnchess

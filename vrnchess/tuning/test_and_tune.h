@@ -1,0 +1,109 @@
+#pragma once
+
+#include "vrnchess/console/engine.h"
+#include "vrnchess/tuning/population.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace vrnchess {
+
+// Thinking time (milliseconds) and depth (plies) of every move of a game.
+struct MoveLimits {
+    int timeLimit;
+    int depthLimit;
+};
+
+inline constexpr MoveLimits TestMoveLimits{2000, 12};
+inline constexpr MoveLimits EvolutionMoveLimits{3000, 12};
+
+// A game stops after Black's move of this number (and White's answer to it
+// is thought out but not played).
+inline constexpr int SelfPlayMoveLimit = 120;
+
+// What differs between a game of the test match and one of the tuner.
+struct GameVariant {
+    enum Kind { Test, Evolution };
+
+    Kind kind = Test;
+    MoveLimits limits = TestMoveLimits;
+    bool clearHashTables = true;
+    // "Engine 1" and "Engine 2", or "Member 7" and "Member 12": the record's
+    // player names and the win lines of the console.
+    std::string engine1Label;
+    std::string engine2Label;
+    // The White and Black players' numbers in the tuner's console header.
+    int whiteMember = 0;
+    int blackMember = 0;
+};
+
+// Self-play: the test match of the average of the saved population against
+// the default weights, and the evolutionary tuner of the 35 tunable weights.
+// The two Engines of a game share nothing; every move is made on both Boards.
+class TestAndTune {
+public:
+    // Plays the two games of a pairing and returns engine 1's wins minus
+    // engine 2's. Replaceable, so that the tuner's bookkeeping can be driven
+    // by given outcomes.
+    using PairingPlayer = std::function<int(TestAndTune&, int i, int j, const EvaluationParameters& first,
+                                            const EvaluationParameters& second)>;
+
+    TestAndTune() = default;
+    virtual ~TestAndTune() = default;
+
+    // n games, the colours alternating, recorded in Testing.pgn with the
+    // score after the last record. Less than one game plays none.
+    void runTest(int games);
+
+    // n generations of 49 pairings each; resumes an interrupted generation
+    // from the population file.
+    void runEvolution(int generations);
+
+    // One game from the start position between engine1 and engine2 (both
+    // must exist), counted in engine1Wins / engine2Wins and recorded in
+    // `record`; `round` is the record's Round tag (a record after the first
+    // is preceded by a blank line). A mate or resignation is announced once
+    // the losing engine's own think reports it; a draw that a move brings
+    // about is played and recorded before "Draw" is shown.
+    void playSelfPlayGame(int round, bool engine1White, const GameVariant& variant, std::ostream& record);
+
+    // The tuner's pairing of the members at positions i and j.
+    int playPairing(int i, int j, const EvaluationParameters& first, const EvaluationParameters& second);
+
+    // Appends the means and spreads of the 35 weights to the statistics file.
+    void writeStatistics(const Members& population);
+
+    // The population file; see population_file.h.
+    int loadPopulation(Members& population);
+    void savePopulation(int resumeIndex, const Members& population);
+
+    // `name` inside `folder`.
+    std::string filePath(const char* name) const;
+
+    std::unique_ptr<Engine> engine1;
+    std::unique_ptr<Engine> engine2;
+    std::int32_t engine1Wins = 0;
+    std::int32_t engine2Wins = 0;
+    // Games of this evolution run, shown in each game's console header.
+    std::int32_t gameCounter = 0;
+
+    MoveLimits testLimits = TestMoveLimits;
+    MoveLimits evolutionLimits = EvolutionMoveLimits;
+    int moveLimit = SelfPlayMoveLimit;
+    // Where the record, population and statistics files go; empty: the
+    // working directory.
+    std::string folder;
+    std::FILE* console = stdout;
+    PairingPlayer pairingPlayer = &TestAndTune::playPairing;
+};
+
+inline constexpr const char* TestRecordFile = "Testing.pgn";
+inline constexpr const char* EvolutionRecordFile = "Evolution.pgn";
+inline constexpr const char* PopulationFile = "members.txt";
+inline constexpr const char* StatisticsFile = "average_and_desviation.txt";
+
+} // namespace vrnchess
