@@ -189,6 +189,9 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 
 int Search::quiesce(Board& board, int alpha, int beta)
 {
+    // The move ordering reads this node's slot; start loading it now.
+    if (hashTable->entryCount)
+        __builtin_prefetch(&hashTable->probe(board.key));
     const int standPat = evaluation->evaluate(board);
     pvLength[ply] = ply;
     if (standPat > alpha) {
@@ -267,6 +270,10 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
 
 void Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
 {
+    // Nothing to reorder: the line and hash moves could only replace the one
+    // move by an equal copy, whose `value` nothing reads after ordering.
+    if (list.count <= 1)
+        return;
     sortMoves(list.moves, list.count);
     followingPV = 1;
     if (iterationDepth <= 1)
