@@ -2,6 +2,7 @@
 
 #include "vrnchess/search/move_ordering.h"
 
+#include <bit>
 #include <chrono>
 
 namespace vrnchess {
@@ -44,10 +45,11 @@ void Search::updatePV(const Move& move)
 
 void Search::countNonPawnMaterial(const Board& board)
 {
-    nonPawnMaterial[White] = nonPawnMaterial[Black] = 0;
-    for (int s = 0; s < 64; ++s)
-        if (board.pieceColor[s] != NoColor && board.pieceType[s] != Pawn)
-            nonPawnMaterial[board.pieceColor[s]] += evaluation->pieceValues[board.pieceType[s]];
+    for (int color : {White, Black}) {
+        nonPawnMaterial[color] = 0;
+        for (int type = Knight; type <= King; ++type)
+            nonPawnMaterial[color] += std::popcount(board.pieces(color, type)) * evaluation->pieceValues[type];
+    }
 }
 
 bool Search::extensionAllowed() const
