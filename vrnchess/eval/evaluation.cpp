@@ -66,7 +66,10 @@ constexpr std::int32_t KingEndgameTable[64] = {
 };
 
 // Attacker codes by piece type. They are odd numbers, not all primes: a
-// product divisible by 3 may stem from a pawn or from a rook.
+// product divisible by 3 may stem from a pawn or from a rook. The threat test
+// and the king's attacker count are defined on the product of the codes of a
+// square's attackers; the threat test needs only which kinds attack (below),
+// the count is taken from the product itself.
 constexpr int PawnCode = 3;
 constexpr int KnightCode = 5;
 constexpr int BishopCode = 7;
@@ -83,114 +86,32 @@ constexpr int KingSafetyScale = 3100;
 // The opening lasts while fewer plies than this are recorded.
 constexpr int OpeningPlies = 20;
 
-// Ray order of the attacker record and the pin test. Even directions run
-// along ranks and files, odd ones along diagonals.
-using Rows = PrecalculatedMoveGeneration::Rows;
-constexpr Rows PrecalculatedMoveGeneration::* RayOrder[8] = {
-    &PrecalculatedMoveGeneration::northRay,     &PrecalculatedMoveGeneration::northEastRay,
-    &PrecalculatedMoveGeneration::eastRay,      &PrecalculatedMoveGeneration::southEastRay,
-    &PrecalculatedMoveGeneration::southRay,     &PrecalculatedMoveGeneration::southWestRay,
-    &PrecalculatedMoveGeneration::westRay,      &PrecalculatedMoveGeneration::northWestRay,
-};
-constexpr int NorthEast = 1, SouthEast = 3, SouthWest = 5, NorthWest = 7;
-constexpr int NoDirection = -1;
+constexpr Bitboard FileA = 0x0101010101010101ULL;
+constexpr Bitboard FileH = FileA << 7;
 
-constexpr bool isDiagonal(int direction) { return direction & 1; }
-
-// No ray is longer than seven squares, so every ray row holds its ListEnd
-// and a walk may run until it meets it.
-constexpr bool everyRayEnds()
+// The compiler's popcount is a library call unless the build assumes the
+// processor instruction, which it does not; this branch-free count is inlined.
+constexpr int countSquares(Bitboard b)
 {
-    for (auto rows : RayOrder)
-        for (int s = 0; s < 64; ++s)
-            if ((precalculatedMoves.*rows)[s][7] != ListEnd)
-                return false;
-    return true;
+    b -= (b >> 1) & 0x5555555555555555ULL;
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
 }
-static_assert(everyRayEnds());
 
-// Codes of Evaluation::occupant: a piece is type + 8 * colour, so that
-// code >> 3 is its colour. The edge code stands at ListEnd and ends walks.
-constexpr int EmptyCode = 7;
-constexpr int EdgeCode = 15;
-constexpr int CodeCount = 16;
-constexpr int pieceCode(int color, int type) { return type + 8 * color; }
-constexpr bool isPieceCode(int code) { return (code & 7) <= King; }
-
-using FactorRow = std::array<std::int8_t, CodeCount>;
-
-// The attacker factor of the first piece met on a ray, by the attacking
-// colour, the direction, whether the piece stands on the ray's first square,
-// and its code (1 for the other colour's pieces, empty squares and the
-// edge). A king or a pawn counts only from the first square, a pawn only
-// when it captures towards the ray's origin; a piece that cannot move along
-// the ray (a knight included) only blocks it.
-using FactorTable = std::array<std::array<std::array<FactorRow, 2>, 8>, 2>;
-
-constexpr FactorTable makeRayFactors()
+// The squares within two of a square, itself included: the reach of the
+// knight's near-enemy term.
+constexpr std::array<Bitboard, 64> makeNearBoxes()
 {
-    FactorTable factors{};
-    for (int attacker = 0; attacker < 2; ++attacker)
-        for (int direction = 0; direction < 8; ++direction)
-            for (int first = 0; first < 2; ++first)
-                for (int code = 0; code < CodeCount; ++code) {
-                    int factor = 1;
-                    if (isPieceCode(code) && code >> 3 == attacker) {
-                        switch (code & 7) {
-                        case King: factor = first ? KingCode : 1; break;
-                        case Queen: factor = QueenCode; break;
-                        case Rook: factor = isDiagonal(direction) ? 1 : RookCode; break;
-                        case Bishop: factor = isDiagonal(direction) ? BishopCode : 1; break;
-                        case Pawn: {
-                            // White pawns capture north, so they stand south of their target.
-                            const bool captures = attacker == White
-                                ? direction == SouthEast || direction == SouthWest
-                                : direction == NorthEast || direction == NorthWest;
-                            factor = first && captures ? PawnCode : 1;
-                            break;
-                        }
-                        default: break;
-                        }
-                    }
-                    factors[attacker][direction][first][code] = static_cast<std::int8_t>(factor);
-                }
-    return factors;
+    std::array<Bitboard, 64> boxes{};
+    for (int s = 0; s < 64; ++s)
+        for (int rank = rankOf(s) - 2; rank <= rankOf(s) + 2; ++rank)
+            for (int file = fileOf(s) - 2; file <= fileOf(s) + 2; ++file)
+                if (rank >= 0 && rank < 8 && file >= 0 && file < 8)
+                    boxes[s] |= squareBit(makeSquare(file, rank));
+    return boxes;
 }
-constexpr FactorTable RayFactors = makeRayFactors();
-
-constexpr std::array<FactorRow, 2> makeKnightFactors()
-{
-    std::array<FactorRow, 2> factors{};
-    for (int attacker = 0; attacker < 2; ++attacker)
-        for (int code = 0; code < CodeCount; ++code)
-            factors[attacker][code] = code == pieceCode(attacker, Knight) ? KnightCode : 1;
-    return factors;
-}
-constexpr std::array<FactorRow, 2> KnightFactors = makeKnightFactors();
-
-// What a square does to a slider's mobility walk, by the slider's colour and
-// the square's code: pawns and own pieces stop it; it looks through enemy
-// pieces, with a bonus for the heavy ones it lines up on.
-enum Step : std::int8_t { Free, Stop, Through, ThroughHeavy };
-using StepRow = std::array<std::int8_t, CodeCount>;
-
-constexpr std::array<StepRow, 2> makeSteps(bool rookHeavy)
-{
-    std::array<StepRow, 2> steps{};
-    for (int color = 0; color < 2; ++color)
-        for (int code = 0; code < CodeCount; ++code) {
-            const int type = code & 7;
-            Step step = Stop;
-            if (code == EmptyCode)
-                step = Free;
-            else if (isPieceCode(code) && code >> 3 != color && type != Pawn)
-                step = type == Queen || type == King || (rookHeavy && type == Rook) ? ThroughHeavy : Through;
-            steps[color][code] = static_cast<std::int8_t>(step);
-        }
-    return steps;
-}
-constexpr auto BishopSteps = makeSteps(true); // a bishop's heavy pieces: rook, queen, king
-constexpr auto RookSteps = makeSteps(false);  // a rook's: queen, king
+constexpr std::array<Bitboard, 64> NearBoxes = makeNearBoxes();
 
 constexpr int mirror(int square) { return square ^ 56; }
 
@@ -203,27 +124,10 @@ constexpr int distance(int a, int b)
     return files > ranks ? files : ranks;
 }
 
-// The index in RayOrder of the ray from `from` that passes `to`, or
-// NoDirection. Only that ray can meet `to`, so a test that would walk all
-// eight rays of `from` looking for `to` walks this one alone.
-constexpr int directionBetween(int from, int to)
-{
-    const int files = fileOf(to) - fileOf(from);
-    const int ranks = rankOf(to) - rankOf(from);
-    if (files == 0)
-        return ranks > 0 ? 0 : ranks < 0 ? 4 : NoDirection;
-    if (ranks == 0)
-        return files > 0 ? 2 : 6;
-    if (files == ranks)
-        return files > 0 ? 1 : 5;
-    if (files == -ranks)
-        return files > 0 ? 3 : 7;
-    return NoDirection;
-}
-
 // How many pieces a product of attacker codes stands for, as the king term
 // counts them: one queen at most, then up to two each of rooks, bishops and
-// knights, the rest taken as pawns. Two pawns (3 * 3) read as one rook.
+// knights, the rest taken as pawns. Two pawns (3 * 3) read as one rook, and
+// what is left of a crowd (a second queen: 11) is read as pawns too.
 int attackerCount(std::int64_t product)
 {
     int count = 0;
@@ -243,6 +147,14 @@ int attackerCount(std::int64_t product)
     return total < 16 ? static_cast<int>(total) : 16;
 }
 
+std::int64_t codePower(int code, int count)
+{
+    std::int64_t power = 1;
+    for (int i = 0; i < count; ++i)
+        power *= code;
+    return power;
+}
+
 } // namespace
 
 Evaluation::Evaluation(const EvaluationParameters& weights) : parameters(weights)
@@ -258,289 +170,247 @@ Evaluation::Evaluation(const EvaluationParameters& weights) : parameters(weights
 
 int Evaluation::evaluate(const Board& board)
 {
-    // 1. Reset the work arrays.
-    std::fill(std::begin(pawnRank[White]), std::end(pawnRank[White]), 7);
-    std::fill(std::begin(pawnRank[Black]), std::end(pawnRank[Black]), 0);
-    std::fill(&attackProduct[0][0], &attackProduct[0][0] + 2 * 64, 1);
-    pieceMaterial[White] = pieceMaterial[Black] = 0;
-    pawnMaterial[White] = pawnMaterial[Black] = 0;
-    occupant[64] = occupant[ListEnd] = EdgeCode;
-
-    // 2. Material and the rearmost pawn of every file; the squares' codes
-    // for the walks.
-    for (int s = 0; s < 64; ++s) {
-        const int color = board.pieceColor[s];
-        if (color == NoColor) {
-            occupant[s] = EmptyCode;
-            continue;
-        }
-        const int type = board.pieceType[s];
-        occupant[s] = static_cast<std::int8_t>(pieceCode(color, type));
-        if (type == Pawn) {
-            pawnMaterial[color] += pieceValues[Pawn];
-            std::int32_t& rank = pawnRank[color][fileOf(s) + 1];
-            rank = color == White ? std::min(rank, rankOf(s)) : std::max(rank, rankOf(s));
-        } else {
-            pieceMaterial[color] += pieceValues[type];
-        }
+    // Material by counting the square sets.
+    for (int color : {White, Black}) {
+        pawnMaterial[color] = countSquares(board.pieces(color, Pawn)) * pieceValues[Pawn];
+        int material = 0;
+        for (int type = Knight; type <= King; ++type)
+            material += countSquares(board.pieces(color, type)) * pieceValues[type];
+        pieceMaterial[color] = material;
     }
+    fillPawnRanks(board);
 
-    // 3. The phase: opening by plies, endgame per side by the opponent's pieces.
-    int score[2] = {pawnMaterial[White] + pieceMaterial[White], pawnMaterial[Black] + pieceMaterial[Black]};
+    // The phase: opening by plies, endgame per side by the opponent's pieces.
     const bool opening = board.historyCount < OpeningPlies;
     const bool weak[2] = {pieceMaterial[Black] <= WeakMaterial, pieceMaterial[White] <= WeakMaterial};
 
-    // 4. The pieces in square order, each with the attackers of its own
-    // square. Pawns use no record and get none.
-    const PrecalculatedMoveGeneration& tables = *board.moveTables;
-    for (int s = 0; s < 64; ++s) {
-        const int code = occupant[s];
-        if (code == EmptyCode)
-            continue;
-        const int color = code >> 3;
-        const int type = code & 7;
-        if (type == Pawn) {
-            score[color] += pawnTerms(s, color);
-            continue;
-        }
-        recordAttackers(tables, s);
-        switch (type) {
-        case Knight: score[color] += knightTerms(board, s, color, weak[color], opening); break;
-        case Bishop: score[color] += bishopTerms(board, s, color, weak[color]); break;
-        case Rook: score[color] += rookTerms(board, s, color, weak[color]); break;
-        case Queen: score[color] += threatAndPin(board, s, color, Queen, weak[color]); break;
-        default: score[color] += kingTerms(s, color, weak[color]); break;
-        }
+    AttackMaps attacks[2];
+    fillAttacks(board, White, attacks[White]);
+    fillAttacks(board, Black, attacks[Black]);
+
+    // Every term is a sum over pieces, so each kind of piece is scored in one
+    // go, in any order.
+    int score[2];
+    for (int color : {White, Black}) {
+        const AttackMaps& own = attacks[color];
+        const AttackMaps& enemy = attacks[color ^ 1];
+        score[color] = pawnMaterial[color] + pieceMaterial[color] + pawnTerms(board, color)
+                       + hangingAndPinned(board, color, own, enemy, weak[color])
+                       + knightTerms(board, color, weak[color], opening) + bishopTerms(board, color, weak[color])
+                       + rookTerms(board, color) + kingTerms(board, color, weak[color], enemy);
     }
 
-    // 5. From the side to move's point of view.
+    // From the side to move's point of view.
     return board.sideToMove == White ? score[White] - score[Black] : score[Black] - score[White];
 }
 
-// The first piece on each ray, with its factor for that ray, and every
-// knight a jump away. Most factors are 1; the products are split into short
-// independent chains (straight and diagonal rays, two halves of the jumps)
-// so that the multiplications overlap.
-void Evaluation::recordAttackers(const PrecalculatedMoveGeneration& tables, int square)
+// The rearmost pawn of every file: the square set of the file with a
+// sentinel on the rank that stands for "no pawn".
+void Evaluation::fillPawnRanks(const Board& board)
 {
-    std::int64_t whiteStraight = 1, whiteDiagonal = 1, whiteJumps = 1, whiteJumpsToo = 1;
-    std::int64_t blackStraight = 1, blackDiagonal = 1, blackJumps = 1, blackJumpsToo = 1;
-    for (int direction = 0; direction < 8; direction += 2) {
-        const std::int32_t* ray = (tables.*RayOrder[direction])[square];
-        int i = 0;
-        while (occupant[ray[i]] == EmptyCode)
-            ++i;
-        const int code = occupant[ray[i]];
-        whiteStraight *= RayFactors[White][direction][i == 0][code];
-        blackStraight *= RayFactors[Black][direction][i == 0][code];
+    const Bitboard white = board.pieces(White, Pawn);
+    const Bitboard black = board.pieces(Black, Pawn);
+    pawnRank[White][0] = pawnRank[White][9] = 7;
+    pawnRank[Black][0] = pawnRank[Black][9] = 0;
+    for (int file = 0; file < 8; ++file) {
+        const Bitboard mask = FileA << file;
+        pawnRank[White][file + 1] = rankOf(lowestSquare((white & mask) | squareBit(makeSquare(file, 7))));
+        pawnRank[Black][file + 1] = rankOf(highestSquare((black & mask) | squareBit(makeSquare(file, 0))));
     }
-    for (int direction = 1; direction < 8; direction += 2) {
-        const std::int32_t* ray = (tables.*RayOrder[direction])[square];
-        int i = 0;
-        while (occupant[ray[i]] == EmptyCode)
-            ++i;
-        const int code = occupant[ray[i]];
-        whiteDiagonal *= RayFactors[White][direction][i == 0][code];
-        blackDiagonal *= RayFactors[Black][direction][i == 0][code];
-    }
-    const std::int32_t* jumps = tables.knightJumps[square];
-    for (int i = 0; i < 8; i += 2) {
-        const int code = occupant[jumps[i]];
-        const int codeToo = occupant[jumps[i + 1]];
-        whiteJumps *= KnightFactors[White][code];
-        blackJumps *= KnightFactors[Black][code];
-        whiteJumpsToo *= KnightFactors[White][codeToo];
-        blackJumpsToo *= KnightFactors[Black][codeToo];
-    }
-    attackProduct[White][square] = whiteStraight * whiteDiagonal * (whiteJumps * whiteJumpsToo);
-    attackProduct[Black][square] = blackStraight * blackDiagonal * (blackJumps * blackJumpsToo);
 }
 
-// Are the squares strictly between `from` and `to`, along `direction`, empty?
-// Precondition: `to` lies on that ray of `from`.
-bool Evaluation::clearBetween(const PrecalculatedMoveGeneration& tables, int from, int to, int direction) const
+// A square is attacked by a colour's piece exactly when that piece would
+// stand first on one of the square's rays (or a jump or a step away) and can
+// move along that line: the attack sets of the pieces, unioned per kind.
+void Evaluation::fillAttacks(const Board& board, int color, AttackMaps& maps) const
 {
-    const std::int32_t* ray = (tables.*RayOrder[direction])[from];
-    for (int i = 0; ray[i] != to; ++i)
-        if (occupant[ray[i]] != EmptyCode)
-            return false;
-    return true;
+    const Bitboard occupied = board.occupied;
+    const Bitboard pawns = board.pieces(color, Pawn);
+    maps.pawns = color == White ? ((pawns & ~FileA) << 7) | ((pawns & ~FileH) << 9)
+                                : ((pawns & ~FileA) >> 9) | ((pawns & ~FileH) >> 7);
+    maps.knights = 0;
+    for (Bitboard b = board.pieces(color, Knight); b; b &= b - 1)
+        maps.knights |= bitboardTables.knightAttacks[lowestSquare(b)];
+    maps.bishops = 0;
+    for (Bitboard b = board.pieces(color, Bishop); b; b &= b - 1)
+        maps.bishops |= bishopAttacks(lowestSquare(b), occupied);
+    maps.rooks = 0;
+    for (Bitboard b = board.pieces(color, Rook); b; b &= b - 1)
+        maps.rooks |= rookAttacks(lowestSquare(b), occupied);
+    maps.queens = 0;
+    for (Bitboard b = board.pieces(color, Queen); b; b &= b - 1)
+        maps.queens |= bishopAttacks(lowestSquare(b), occupied) | rookAttacks(lowestSquare(b), occupied);
+    maps.king = bitboardTables.kingAttacks[board.kingSquare[color]];
+    maps.all = maps.pawns | maps.knights | maps.bishops | maps.rooks | maps.queens | maps.king;
 }
 
-// Pinned against its own king: the piece is the first one on a ray from the
-// king and the next one behind it is an enemy slider moving along that ray.
-bool Evaluation::isPinned(const Board& board, int square, int color) const
+// Threatened pieces: attacked, and either undefended or attacked by something
+// that may be worth less. For a knight or bishop that is a pawn or a rook (the
+// codes divisible by 3); for a rook or queen also a knight or bishop (3, 5, 7;
+// a queen's divisor 9 adds nothing that 3 does not catch). Pinned pieces: the
+// only piece between the own king and an enemy slider moving along that line.
+int Evaluation::hangingAndPinned(const Board& board, int color, const AttackMaps& own, const AttackMaps& enemy,
+                                 bool weak) const
 {
-    const PrecalculatedMoveGeneration& tables = *board.moveTables;
+    const EvaluationParameters& w = parameters;
+    const int enemyColor = color ^ 1;
+    const Bitboard minors = board.pieces(color, Knight) | board.pieces(color, Bishop);
+    const Bitboard majors = board.pieces(color, Rook) | board.pieces(color, Queen);
+
+    const Bitboard exposed = ~own.all | enemy.pawns | enemy.rooks;
+    const Bitboard hanging = enemy.all & ((minors & exposed) | (majors & (exposed | enemy.knights | enemy.bishops)));
+
     const int king = board.kingSquare[color];
-    const int direction = directionBetween(king, square);
-    if (direction == NoDirection || !clearBetween(tables, king, square, direction))
-        return false;
-    const std::int32_t* ray = (tables.*RayOrder[direction])[square];
-    int i = 0;
-    while (occupant[ray[i]] == EmptyCode)
-        ++i;
-    const int code = occupant[ray[i]];
-    if (!isPieceCode(code) || code >> 3 == color)
-        return false;
-    const int type = code & 7;
-    return type == Queen || type == (isDiagonal(direction) ? Bishop : Rook);
-}
-
-// A piece is threatened when attacked and either undefended or attacked by
-// something that may be worth less: codes divisible by 3 (pawn or rook) for
-// minor pieces, by 3, 5 or 7 for a rook, by 3, 5, 7 or 9 for a queen.
-int Evaluation::threatAndPin(const Board& board, int square, int color, int type, bool weak) const
-{
-    const std::int64_t attackers = attackProduct[color ^ 1][square];
-    const std::int64_t defenders = attackProduct[color][square];
-    int value = 0;
-    if (attackers > 1) {
-        bool threatened = defenders == 1 || attackers % PawnCode == 0;
-        if (type >= Rook)
-            threatened = threatened || attackers % KnightCode == 0 || attackers % BishopCode == 0;
-        if (type == Queen)
-            threatened = threatened || attackers % RookCode == 0;
-        if (threatened)
-            value += weak ? parameters.hangingPieceEndgame : parameters.hangingPiece;
+    const Bitboard enemyQueens = board.pieces(enemyColor, Queen);
+    Bitboard snipers = (bitboardTables.rookLines[king] & (board.pieces(enemyColor, Rook) | enemyQueens))
+                       | (bitboardTables.bishopLines[king] & (board.pieces(enemyColor, Bishop) | enemyQueens));
+    Bitboard pinned = 0;
+    for (; snipers; snipers &= snipers - 1) {
+        const Bitboard between = bitboardTables.between[king][lowestSquare(snipers)] & board.occupied;
+        if (between && !(between & (between - 1)))
+            pinned |= between;
     }
-    if (isPinned(board, square, color))
-        value += weak ? parameters.pinnedPieceEndgame : parameters.pinnedPiece;
-    return value;
+    pinned &= minors | majors;
+
+    return countSquares(hanging) * (weak ? w.hangingPieceEndgame : w.hangingPiece)
+           + countSquares(pinned) * (weak ? w.pinnedPieceEndgame : w.pinnedPiece);
 }
 
-int Evaluation::pawnTerms(int square, int color) const
+int Evaluation::pawnTerms(const Board& board, int color) const
 {
     const std::int32_t* own = pawnRank[color];
     const std::int32_t* enemy = pawnRank[color ^ 1];
-    const int f = fileOf(square);
-    const int r = rankOf(square);
     const EvaluationParameters& w = parameters;
-    int value = PawnTable[tableSquare(square, color)];
-    if (color == White) {
-        if (own[f + 1] < r)
-            value += w.doubledPawn;
-        if (own[f] == 7 && own[f + 2] == 7)
-            value += isolatedByFile[f];
-        else if (own[f] > r && own[f + 2] > r)
-            value += w.backwardPawn;
-        if (enemy[f] <= r && enemy[f + 1] <= r && enemy[f + 2] <= r) {
-            value += w.passedPawnPerRank * r;
-            bool pathFree = true;
-            for (int t = square + 8; t < 64 && pathFree; t += 8)
-                pathFree = occupant[t] == EmptyCode;
-            if (pathFree)
-                value += w.passedPawnFreePath;
-        }
-    } else {
-        if (own[f + 1] > r)
-            value += w.doubledPawn;
-        if (own[f] == 0 && own[f + 2] == 0)
-            value += isolatedByFile[f];
-        else if (own[f] < r && own[f + 2] < r)
-            value += w.backwardPawn;
-        if (enemy[f] >= r && enemy[f + 1] >= r && enemy[f + 2] >= r) {
-            value += w.passedPawnPerRank * (7 - r);
-            bool pathFree = true;
-            for (int t = square - 8; t >= 0 && pathFree; t -= 8)
-                pathFree = occupant[t] == EmptyCode;
-            if (pathFree)
-                value += w.passedPawnFreePath;
+    int value = 0;
+    for (Bitboard pawns = board.pieces(color, Pawn); pawns; pawns &= pawns - 1) {
+        const int square = lowestSquare(pawns);
+        const int f = fileOf(square);
+        const int r = rankOf(square);
+        value += PawnTable[tableSquare(square, color)];
+        if (color == White) {
+            if (own[f + 1] < r)
+                value += w.doubledPawn;
+            if (own[f] == 7 && own[f + 2] == 7)
+                value += isolatedByFile[f];
+            else if (own[f] > r && own[f + 2] > r)
+                value += w.backwardPawn;
+            if (enemy[f] <= r && enemy[f + 1] <= r && enemy[f + 2] <= r) {
+                value += w.passedPawnPerRank * r;
+                if (!(bitboardTables.rays[static_cast<int>(Ray::North)][square] & board.occupied))
+                    value += w.passedPawnFreePath;
+            }
+        } else {
+            if (own[f + 1] > r)
+                value += w.doubledPawn;
+            if (own[f] == 0 && own[f + 2] == 0)
+                value += isolatedByFile[f];
+            else if (own[f] < r && own[f + 2] < r)
+                value += w.backwardPawn;
+            if (enemy[f] >= r && enemy[f + 1] >= r && enemy[f + 2] >= r) {
+                value += w.passedPawnPerRank * (7 - r);
+                if (!(bitboardTables.rays[static_cast<int>(Ray::South)][square] & board.occupied))
+                    value += w.passedPawnFreePath;
+            }
         }
     }
     return value;
 }
 
-int Evaluation::knightTerms(const Board& board, int square, int color, bool weak, bool opening) const
+int Evaluation::knightTerms(const Board& board, int color, bool weak, bool opening) const
 {
     const EvaluationParameters& w = parameters;
-    int value = threatAndPin(board, square, color, Knight, weak);
-    value += KnightTable[tableSquare(square, color)];
-
-    // Enemy pieces of any kind within two squares.
-    const int f = fileOf(square);
-    const int r = rankOf(square);
     const int enemyColor = color ^ 1;
-    int near = 0;
-    for (int rank = std::max(r - 2, 0); rank <= std::min(r + 2, 7); ++rank)
-        for (int file = std::max(f - 2, 0); file <= std::min(f + 2, 7); ++file)
-            near += board.pieceColor[makeSquare(file, rank)] == enemyColor;
-    value += near * (opening ? w.knightNearEnemyOpening : w.knightNearEnemy);
-
-    value += w.knightKingDistance * distance(square, board.kingSquare[color]);
-
-    // Outpost: no enemy pawn on a neighbouring file stands where it could
-    // still advance to attack the knight.
-    if (weak) {
-        const std::int32_t* enemy = pawnRank[enemyColor];
-        const bool outpost = color == White ? enemy[f] <= r && enemy[f + 2] <= r
-                                            : enemy[f] >= r && enemy[f + 2] >= r;
-        if (outpost)
-            value += w.knightOutpost;
+    const Bitboard enemies = board.colorBitboards[enemyColor];
+    const int king = board.kingSquare[color];
+    const int near = opening ? w.knightNearEnemyOpening : w.knightNearEnemy;
+    const std::int32_t* enemy = pawnRank[enemyColor];
+    int value = 0;
+    for (Bitboard knights = board.pieces(color, Knight); knights; knights &= knights - 1) {
+        const int square = lowestSquare(knights);
+        value += KnightTable[tableSquare(square, color)];
+        value += countSquares(NearBoxes[square] & enemies) * near;
+        value += w.knightKingDistance * distance(square, king);
+        // Outpost: no enemy pawn on a neighbouring file stands where it could
+        // still advance to attack the knight.
+        if (weak) {
+            const int f = fileOf(square);
+            const int r = rankOf(square);
+            const bool outpost = color == White ? enemy[f] <= r && enemy[f + 2] <= r
+                                                : enemy[f] >= r && enemy[f + 2] >= r;
+            if (outpost)
+                value += w.knightOutpost;
+        }
     }
     return value;
 }
 
-// Free squares plus enemy pieces looked through, each heavy one with `bonus`.
-int Evaluation::mobility(const PrecalculatedMoveGeneration& tables, int square, int firstDirection,
-                         const StepRow& steps, int bonus) const
-{
-    int count = 0;
-    for (int direction = firstDirection; direction < 8; direction += 2) {
-        const std::int32_t* ray = (tables.*RayOrder[direction])[square];
-        for (int i = 0;; ++i) {
-            const int step = steps[occupant[ray[i]]];
-            if (step == Stop)
-                break;
-            ++count;
-            if (step == ThroughHeavy)
-                count += bonus;
-        }
-    }
-    return count;
-}
-
-int Evaluation::bishopTerms(const Board& board, int square, int color, bool weak) const
+// Mobility of the sliders: free squares plus enemy pieces looked through, up
+// to an own piece or a pawn of either colour; each heavy enemy piece passed
+// adds the line bonus.
+int Evaluation::bishopTerms(const Board& board, int color, bool weak) const
 {
     const EvaluationParameters& w = parameters;
-    const PrecalculatedMoveGeneration& tables = *board.moveTables;
-    int value = threatAndPin(board, square, color, Bishop, weak);
-    value += BishopTable[tableSquare(square, color)];
-    if (weak)
-        value += w.bishopEndgame;
-
-    // King zone: squares next to the enemy king that the bishop sees, the
-    // square it stands on not included.
-    const std::int32_t* steps = tables.kingSteps[board.kingSquare[color ^ 1]];
-    for (int i = 0; i < 8 && steps[i] != ListEnd; ++i) {
-        const int zone = steps[i];
-        const int direction = directionBetween(zone, square);
-        if (direction != NoDirection && isDiagonal(direction) && clearBetween(tables, zone, square, direction))
-            value += w.bishopKingZone;
+    const int enemyColor = color ^ 1;
+    const Bitboard blockers = board.colorBitboards[color] | board.typeBitboards[Pawn];
+    const Bitboard heavy = board.colorBitboards[enemyColor]
+                           & (board.typeBitboards[Rook] | board.typeBitboards[Queen] | board.typeBitboards[King]);
+    // Squares next to the enemy king; each one a bishop sees is a bonus.
+    const Bitboard zone = bitboardTables.kingAttacks[board.kingSquare[enemyColor]];
+    int value = 0;
+    for (Bitboard bishops = board.pieces(color, Bishop); bishops; bishops &= bishops - 1) {
+        const int square = lowestSquare(bishops);
+        value += BishopTable[tableSquare(square, color)];
+        if (weak)
+            value += w.bishopEndgame;
+        value += countSquares(bishopAttacks(square, board.occupied) & zone) * w.bishopKingZone;
+        const Bitboard reach = bishopAttacks(square, blockers) & ~blockers;
+        value += countSquares(reach) - 4 + countSquares(reach & heavy) * w.bishopLineOnHeavyPiece;
     }
-
-    return value - 4 + mobility(tables, square, NorthEast, BishopSteps[color], w.bishopLineOnHeavyPiece);
+    return value;
 }
 
-int Evaluation::rookTerms(const Board& board, int square, int color, bool weak) const
+int Evaluation::rookTerms(const Board& board, int color) const
 {
     const EvaluationParameters& w = parameters;
-    int value = threatAndPin(board, square, color, Rook, weak);
-
-    const int file = fileOf(square) + 1;
+    const int enemyColor = color ^ 1;
+    const Bitboard blockers = board.colorBitboards[color] | board.typeBitboards[Pawn];
+    const Bitboard heavy = board.colorBitboards[enemyColor] & (board.typeBitboards[Queen] | board.typeBitboards[King]);
     const bool white = color == White;
-    if (pawnRank[color][file] == (white ? 7 : 0))
-        value += pawnRank[color ^ 1][file] == (white ? 0 : 7) ? w.rookOpenFile : w.rookHalfOpenFile;
-    if (rankOf(square) == (white ? 6 : 1))
-        value += w.rookOnSeventh;
-
-    return value + mobility(*board.moveTables, square, 0, RookSteps[color], w.rookLineOnQueenOrKing);
+    int value = 0;
+    for (Bitboard rooks = board.pieces(color, Rook); rooks; rooks &= rooks - 1) {
+        const int square = lowestSquare(rooks);
+        const int file = fileOf(square) + 1;
+        if (pawnRank[color][file] == (white ? 7 : 0))
+            value += pawnRank[enemyColor][file] == (white ? 0 : 7) ? w.rookOpenFile : w.rookHalfOpenFile;
+        if (rankOf(square) == (white ? 6 : 1))
+            value += w.rookOnSeventh;
+        const Bitboard reach = rookAttacks(square, blockers) & ~blockers;
+        value += countSquares(reach) + countSquares(reach & heavy) * w.rookLineOnQueenOrKing;
+    }
+    return value;
 }
 
-int Evaluation::kingTerms(int square, int color, bool weak) const
+int Evaluation::kingTerms(const Board& board, int color, bool weak, const AttackMaps& enemy) const
 {
     const EvaluationParameters& w = parameters;
-    int value = w.kingAttacker * attackerCount(attackProduct[color ^ 1][square]);
+    const int square = board.kingSquare[color];
+    int value = 0;
+    if (enemy.all & squareBit(square)) {
+        // The count is defined on the product of the attackers' codes.
+        const int enemyColor = color ^ 1;
+        const Bitboard diagonal = bishopAttacks(square, board.occupied);
+        const Bitboard straight = rookAttacks(square, board.occupied);
+        const auto attackers = [&](Bitboard reach, int type) {
+            return countSquares(reach & board.pieces(enemyColor, type));
+        };
+        const std::int64_t product =
+            codePower(PawnCode, attackers(bitboardTables.pawnAttacks[color][square], Pawn))
+            * codePower(KnightCode, attackers(bitboardTables.knightAttacks[square], Knight))
+            * codePower(BishopCode, attackers(diagonal, Bishop)) * codePower(RookCode, attackers(straight, Rook))
+            * codePower(QueenCode, attackers(diagonal | straight, Queen))
+            * codePower(KingCode, attackers(bitboardTables.kingAttacks[square], King));
+        value = w.kingAttacker * attackerCount(product);
+    }
     if (weak)
         return value + KingEndgameTable[tableSquare(square, color)];
 
