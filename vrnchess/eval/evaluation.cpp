@@ -1,5 +1,7 @@
 #include "vrnchess/eval/evaluation.h"
 
+#include "vrnchess/eval/line_attacks.h"
+
 #include <algorithm>
 #include <array>
 
@@ -99,6 +101,39 @@ constexpr int countSquares(Bitboard b)
     return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
 }
 
+// For sets that are mostly empty or hold a square or two.
+constexpr int countFew(Bitboard b)
+{
+    int count = 0;
+    for (; b; b &= b - 1)
+        ++count;
+    return count;
+}
+
+// Every square on or north (south) of a square of the set, on its file.
+constexpr Bitboard northFill(Bitboard b)
+{
+    b |= b << 8;
+    b |= b << 16;
+    return b | b << 32;
+}
+
+constexpr Bitboard southFill(Bitboard b)
+{
+    b |= b >> 8;
+    b |= b >> 16;
+    return b | b >> 32;
+}
+
+// Towards the opponent's side (forward) or the own side, by colour.
+constexpr Bitboard forwardFill(int color, Bitboard b) { return color == White ? northFill(b) : southFill(b); }
+constexpr Bitboard forwardStep(int color, Bitboard b) { return color == White ? b << 8 : b >> 8; }
+constexpr Bitboard backwardFill(int color, Bitboard b) { return color == White ? southFill(b) : northFill(b); }
+constexpr Bitboard backwardStep(int color, Bitboard b) { return color == White ? b >> 8 : b << 8; }
+
+// The squares of the neighbouring files level with the set's squares.
+constexpr Bitboard sideways(Bitboard b) { return ((b & ~FileH) << 1) | ((b & ~FileA) >> 1); }
+
 // The squares within two of a square, itself included: the reach of the
 // knight's near-enemy term.
 constexpr std::array<Bitboard, 64> makeNearBoxes()
@@ -170,34 +205,35 @@ Evaluation::Evaluation(const EvaluationParameters& weights) : parameters(weights
 
 int Evaluation::evaluate(const Board& board)
 {
-    // Material by counting the square sets.
+    // The pieces of each side: their attacks, their counts and the terms that
+    // depend neither on the phase nor on the other side's attacks.
+    const bool opening = board.historyCount < OpeningPlies;
+    Side sides[2];
+    scorePieces(board, White, opening, sides[White]);
+    scorePieces(board, Black, opening, sides[Black]);
     for (int color : {White, Black}) {
-        pawnMaterial[color] = countSquares(board.pieces(color, Pawn)) * pieceValues[Pawn];
-        int material = 0;
-        for (int type = Knight; type <= King; ++type)
-            material += countSquares(board.pieces(color, type)) * pieceValues[type];
-        pieceMaterial[color] = material;
+        const Side& side = sides[color];
+        pawnMaterial[color] = side.pawns * pieceValues[Pawn];
+        pieceMaterial[color] = side.knights * pieceValues[Knight] + side.bishops * pieceValues[Bishop]
+                               + side.rooks * pieceValues[Rook] + side.queens * pieceValues[Queen]
+                               + pieceValues[King];
     }
     fillPawnRanks(board);
 
-    // The phase: opening by plies, endgame per side by the opponent's pieces.
-    const bool opening = board.historyCount < OpeningPlies;
+    // The phase per side: the endgame by the opponent's piece material.
     const bool weak[2] = {pieceMaterial[Black] <= WeakMaterial, pieceMaterial[White] <= WeakMaterial};
 
-    AttackMaps attacks[2];
-    fillAttacks(board, White, attacks[White]);
-    fillAttacks(board, Black, attacks[Black]);
-
-    // Every term is a sum over pieces, so each kind of piece is scored in one
-    // go, in any order.
+    // Every term is a sum over pieces, so the order of the rest is free.
+    const EvaluationParameters& w = parameters;
     int score[2];
     for (int color : {White, Black}) {
-        const AttackMaps& own = attacks[color];
-        const AttackMaps& enemy = attacks[color ^ 1];
-        score[color] = pawnMaterial[color] + pieceMaterial[color] + pawnTerms(board, color)
-                       + hangingAndPinned(board, color, own, enemy, weak[color])
-                       + knightTerms(board, color, weak[color], opening) + bishopTerms(board, color, weak[color])
-                       + rookTerms(board, color) + kingTerms(board, color, weak[color], enemy);
+        const Side& side = sides[color];
+        const Side& enemy = sides[color ^ 1];
+        score[color] = pawnMaterial[color] + pieceMaterial[color] + side.terms + pawnTerms(board, color)
+                       + hangingAndPinned(board, color, side.attacks, enemy.attacks, weak[color])
+                       + kingTerms(board, color, weak[color], enemy.attacks);
+        if (weak[color])
+            score[color] += side.outposts * w.knightOutpost + side.bishops * w.bishopEndgame;
     }
 
     // From the side to move's point of view.
@@ -219,29 +255,86 @@ void Evaluation::fillPawnRanks(const Board& board)
     }
 }
 
-// A square is attacked by a colour's piece exactly when that piece would
-// stand first on one of the square's rays (or a jump or a step away) and can
-// move along that line: the attack sets of the pieces, unioned per kind.
-void Evaluation::fillAttacks(const Board& board, int color, AttackMaps& maps) const
+// One pass over a colour's pieces. A square is attacked by a piece exactly
+// when that piece would stand first on one of the square's rays (or a jump or
+// a step away) and can move along that line, so the attack sets of the
+// pieces, unioned per kind, answer every question of the threat test.
+// Mobility: free squares plus enemy pieces looked through, up to an own piece
+// or a pawn of either colour; each heavy enemy piece passed adds a line bonus.
+void Evaluation::scorePieces(const Board& board, int color, bool opening, Side& side) const
 {
+    const EvaluationParameters& w = parameters;
+    const int enemyColor = color ^ 1;
     const Bitboard occupied = board.occupied;
-    const Bitboard pawns = board.pieces(color, Pawn);
-    maps.pawns = color == White ? ((pawns & ~FileA) << 7) | ((pawns & ~FileH) << 9)
-                                : ((pawns & ~FileA) >> 9) | ((pawns & ~FileH) >> 7);
+    const Bitboard enemies = board.colorBitboards[enemyColor];
+    const Bitboard blockers = board.colorBitboards[color] | board.typeBitboards[Pawn];
+    const Bitboard enemyQueenOrKing = enemies & (board.typeBitboards[Queen] | board.typeBitboards[King]);
+    const Bitboard enemyHeavy = enemyQueenOrKing | (enemies & board.typeBitboards[Rook]);
+    const Bitboard ownPawns = board.pieces(color, Pawn);
+    const Bitboard enemyPawns = board.pieces(enemyColor, Pawn);
+    AttackMaps& maps = side.attacks;
+    int terms = 0;
+
+    side.pawns = countSquares(ownPawns);
+    maps.pawns = color == White ? ((ownPawns & ~FileA) << 7) | ((ownPawns & ~FileH) << 9)
+                                : ((ownPawns & ~FileA) >> 9) | ((ownPawns & ~FileH) >> 7);
+
+    // Knights: neighbours, distance to the own king, and outposts, the
+    // squares no enemy pawn on a neighbouring file can still advance to attack.
+    const int king = board.kingSquare[color];
+    const int near = opening ? w.knightNearEnemyOpening : w.knightNearEnemy;
     maps.knights = 0;
-    for (Bitboard b = board.pieces(color, Knight); b; b &= b - 1)
-        maps.knights |= bitboardTables.knightAttacks[lowestSquare(b)];
+    side.knights = 0;
+    for (Bitboard knights = board.pieces(color, Knight); knights; knights &= knights - 1) {
+        const int square = lowestSquare(knights);
+        maps.knights |= bitboardTables.knightAttacks[square];
+        terms += KnightTable[tableSquare(square, color)] + countSquares(NearBoxes[square] & enemies) * near
+                 + w.knightKingDistance * distance(square, king);
+        ++side.knights;
+    }
+    const Bitboard outposts = ~backwardFill(color, backwardStep(color, sideways(enemyPawns)));
+    side.outposts = countFew(board.pieces(color, Knight) & outposts);
+
+    // Bishops: each square next to the enemy king that one sees is a bonus.
+    const Bitboard zone = bitboardTables.kingAttacks[board.kingSquare[enemyColor]];
     maps.bishops = 0;
-    for (Bitboard b = board.pieces(color, Bishop); b; b &= b - 1)
-        maps.bishops |= bishopAttacks(lowestSquare(b), occupied);
+    side.bishops = 0;
+    for (Bitboard bishops = board.pieces(color, Bishop); bishops; bishops &= bishops - 1) {
+        const int square = lowestSquare(bishops);
+        const Bitboard seen = bishopLineAttacks(square, occupied);
+        maps.bishops |= seen;
+        const Bitboard reach = bishopLineAttacks(square, blockers) & ~blockers;
+        terms += BishopTable[tableSquare(square, color)] + countFew(seen & zone) * w.bishopKingZone
+                 + countSquares(reach) - 4 + countFew(reach & enemyHeavy) * w.bishopLineOnHeavyPiece;
+        ++side.bishops;
+    }
+
+    // Rooks: files without own pawns, the seventh rank.
+    const Bitboard seventh = color == White ? Bitboard{0xFF} << 48 : Bitboard{0xFF} << 8;
     maps.rooks = 0;
-    for (Bitboard b = board.pieces(color, Rook); b; b &= b - 1)
-        maps.rooks |= rookAttacks(lowestSquare(b), occupied);
+    side.rooks = 0;
+    for (Bitboard rooks = board.pieces(color, Rook); rooks; rooks &= rooks - 1) {
+        const int square = lowestSquare(rooks);
+        maps.rooks |= rookLineAttacks(square, occupied);
+        const Bitboard file = FileA << fileOf(square);
+        if (!(ownPawns & file))
+            terms += enemyPawns & file ? w.rookHalfOpenFile : w.rookOpenFile;
+        const Bitboard reach = rookLineAttacks(square, blockers) & ~blockers;
+        terms += countSquares(reach) + countFew(reach & enemyQueenOrKing) * w.rookLineOnQueenOrKing;
+        ++side.rooks;
+    }
+    terms += countFew(board.pieces(color, Rook) & seventh) * w.rookOnSeventh;
+
     maps.queens = 0;
-    for (Bitboard b = board.pieces(color, Queen); b; b &= b - 1)
-        maps.queens |= bishopAttacks(lowestSquare(b), occupied) | rookAttacks(lowestSquare(b), occupied);
-    maps.king = bitboardTables.kingAttacks[board.kingSquare[color]];
+    side.queens = 0;
+    for (Bitboard queens = board.pieces(color, Queen); queens; queens &= queens - 1) {
+        const int square = lowestSquare(queens);
+        maps.queens |= bishopLineAttacks(square, occupied) | rookLineAttacks(square, occupied);
+        ++side.queens;
+    }
+    maps.king = bitboardTables.kingAttacks[king];
     maps.all = maps.pawns | maps.knights | maps.bishops | maps.rooks | maps.queens | maps.king;
+    side.terms = terms;
 }
 
 // Threatened pieces: attacked, and either undefended or attacked by something
@@ -272,120 +365,40 @@ int Evaluation::hangingAndPinned(const Board& board, int color, const AttackMaps
     }
     pinned &= minors | majors;
 
-    return countSquares(hanging) * (weak ? w.hangingPieceEndgame : w.hangingPiece)
-           + countSquares(pinned) * (weak ? w.pinnedPieceEndgame : w.pinnedPiece);
+    return countFew(hanging) * (weak ? w.hangingPieceEndgame : w.hangingPiece)
+           + countFew(pinned) * (weak ? w.pinnedPieceEndgame : w.pinnedPiece);
 }
 
+// Pawn structure a file at a time: which pawns have an own pawn behind them,
+// none beside them on either neighbouring file, none level or behind there,
+// or no enemy pawn ahead on their own or a neighbouring file. Pawns never
+// stand on the first or last rank, so a file's rearmost pawn is its lowest
+// (White) or highest (Black) one and "no pawn" needs no rank of its own.
 int Evaluation::pawnTerms(const Board& board, int color) const
 {
-    const std::int32_t* own = pawnRank[color];
-    const std::int32_t* enemy = pawnRank[color ^ 1];
     const EvaluationParameters& w = parameters;
-    int value = 0;
-    for (Bitboard pawns = board.pieces(color, Pawn); pawns; pawns &= pawns - 1) {
-        const int square = lowestSquare(pawns);
-        const int f = fileOf(square);
-        const int r = rankOf(square);
-        value += PawnTable[tableSquare(square, color)];
-        if (color == White) {
-            if (own[f + 1] < r)
-                value += w.doubledPawn;
-            if (own[f] == 7 && own[f + 2] == 7)
-                value += isolatedByFile[f];
-            else if (own[f] > r && own[f + 2] > r)
-                value += w.backwardPawn;
-            if (enemy[f] <= r && enemy[f + 1] <= r && enemy[f + 2] <= r) {
-                value += w.passedPawnPerRank * r;
-                if (!(bitboardTables.rays[static_cast<int>(Ray::North)][square] & board.occupied))
-                    value += w.passedPawnFreePath;
-            }
-        } else {
-            if (own[f + 1] > r)
-                value += w.doubledPawn;
-            if (own[f] == 0 && own[f + 2] == 0)
-                value += isolatedByFile[f];
-            else if (own[f] < r && own[f + 2] < r)
-                value += w.backwardPawn;
-            if (enemy[f] >= r && enemy[f + 1] >= r && enemy[f + 2] >= r) {
-                value += w.passedPawnPerRank * (7 - r);
-                if (!(bitboardTables.rays[static_cast<int>(Ray::South)][square] & board.occupied))
-                    value += w.passedPawnFreePath;
-            }
-        }
-    }
-    return value;
-}
+    const Bitboard pawns = board.pieces(color, Pawn);
+    const Bitboard enemyPawns = board.pieces(color ^ 1, Pawn);
+    const Bitboard beside = sideways(pawns);
+    const Bitboard besideAhead = forwardFill(color, beside); // level with or ahead of a neighbour
+    const Bitboard besideFiles = besideAhead | backwardFill(color, beside);
 
-int Evaluation::knightTerms(const Board& board, int color, bool weak, bool opening) const
-{
-    const EvaluationParameters& w = parameters;
-    const int enemyColor = color ^ 1;
-    const Bitboard enemies = board.colorBitboards[enemyColor];
-    const int king = board.kingSquare[color];
-    const int near = opening ? w.knightNearEnemyOpening : w.knightNearEnemy;
-    const std::int32_t* enemy = pawnRank[enemyColor];
-    int value = 0;
-    for (Bitboard knights = board.pieces(color, Knight); knights; knights &= knights - 1) {
-        const int square = lowestSquare(knights);
-        value += KnightTable[tableSquare(square, color)];
-        value += countSquares(NearBoxes[square] & enemies) * near;
-        value += w.knightKingDistance * distance(square, king);
-        // Outpost: no enemy pawn on a neighbouring file stands where it could
-        // still advance to attack the knight.
-        if (weak) {
-            const int f = fileOf(square);
-            const int r = rankOf(square);
-            const bool outpost = color == White ? enemy[f] <= r && enemy[f + 2] <= r
-                                                : enemy[f] >= r && enemy[f + 2] >= r;
-            if (outpost)
-                value += w.knightOutpost;
-        }
-    }
-    return value;
-}
+    const Bitboard doubled = pawns & forwardFill(color, forwardStep(color, pawns));
+    const Bitboard isolated = pawns & ~besideFiles;
+    const Bitboard backward = pawns & besideFiles & ~besideAhead;
+    const Bitboard guarded = backwardFill(color, backwardStep(color, enemyPawns | sideways(enemyPawns)));
+    const Bitboard passed = pawns & ~guarded;
+    const Bitboard freePath = passed & ~backwardFill(color, backwardStep(color, board.occupied));
 
-// Mobility of the sliders: free squares plus enemy pieces looked through, up
-// to an own piece or a pawn of either colour; each heavy enemy piece passed
-// adds the line bonus.
-int Evaluation::bishopTerms(const Board& board, int color, bool weak) const
-{
-    const EvaluationParameters& w = parameters;
-    const int enemyColor = color ^ 1;
-    const Bitboard blockers = board.colorBitboards[color] | board.typeBitboards[Pawn];
-    const Bitboard heavy = board.colorBitboards[enemyColor]
-                           & (board.typeBitboards[Rook] | board.typeBitboards[Queen] | board.typeBitboards[King]);
-    // Squares next to the enemy king; each one a bishop sees is a bonus.
-    const Bitboard zone = bitboardTables.kingAttacks[board.kingSquare[enemyColor]];
-    int value = 0;
-    for (Bitboard bishops = board.pieces(color, Bishop); bishops; bishops &= bishops - 1) {
-        const int square = lowestSquare(bishops);
-        value += BishopTable[tableSquare(square, color)];
-        if (weak)
-            value += w.bishopEndgame;
-        value += countSquares(bishopAttacks(square, board.occupied) & zone) * w.bishopKingZone;
-        const Bitboard reach = bishopAttacks(square, blockers) & ~blockers;
-        value += countSquares(reach) - 4 + countSquares(reach & heavy) * w.bishopLineOnHeavyPiece;
-    }
-    return value;
-}
-
-int Evaluation::rookTerms(const Board& board, int color) const
-{
-    const EvaluationParameters& w = parameters;
-    const int enemyColor = color ^ 1;
-    const Bitboard blockers = board.colorBitboards[color] | board.typeBitboards[Pawn];
-    const Bitboard heavy = board.colorBitboards[enemyColor] & (board.typeBitboards[Queen] | board.typeBitboards[King]);
-    const bool white = color == White;
-    int value = 0;
-    for (Bitboard rooks = board.pieces(color, Rook); rooks; rooks &= rooks - 1) {
-        const int square = lowestSquare(rooks);
-        const int file = fileOf(square) + 1;
-        if (pawnRank[color][file] == (white ? 7 : 0))
-            value += pawnRank[enemyColor][file] == (white ? 0 : 7) ? w.rookOpenFile : w.rookHalfOpenFile;
-        if (rankOf(square) == (white ? 6 : 1))
-            value += w.rookOnSeventh;
-        const Bitboard reach = rookAttacks(square, blockers) & ~blockers;
-        value += countSquares(reach) + countSquares(reach & heavy) * w.rookLineOnQueenOrKing;
+    int value = countFew(doubled) * w.doubledPawn + countFew(backward) * w.backwardPawn
+                + countFew(freePath) * w.passedPawnFreePath;
+    for (Bitboard b = pawns; b; b &= b - 1)
+        value += PawnTable[tableSquare(lowestSquare(b), color)];
+    for (Bitboard b = isolated; b; b &= b - 1)
+        value += isolatedByFile[fileOf(lowestSquare(b))];
+    for (Bitboard b = passed; b; b &= b - 1) {
+        const int rank = rankOf(lowestSquare(b));
+        value += w.passedPawnPerRank * (color == White ? rank : 7 - rank);
     }
     return value;
 }
@@ -398,10 +411,10 @@ int Evaluation::kingTerms(const Board& board, int color, bool weak, const Attack
     if (enemy.all & squareBit(square)) {
         // The count is defined on the product of the attackers' codes.
         const int enemyColor = color ^ 1;
-        const Bitboard diagonal = bishopAttacks(square, board.occupied);
-        const Bitboard straight = rookAttacks(square, board.occupied);
+        const Bitboard diagonal = bishopLineAttacks(square, board.occupied);
+        const Bitboard straight = rookLineAttacks(square, board.occupied);
         const auto attackers = [&](Bitboard reach, int type) {
-            return countSquares(reach & board.pieces(enemyColor, type));
+            return countFew(reach & board.pieces(enemyColor, type));
         };
         const std::int64_t product =
             codePower(PawnCode, attackers(bitboardTables.pawnAttacks[color][square], Pawn))

@@ -44,14 +44,20 @@ private:
         Bitboard all;
     };
 
+    // What the pass over one colour's pieces leaves for the terms that need
+    // the phase or the other colour's attacks.
+    struct Side {
+        AttackMaps attacks;
+        int pawns, knights, bishops, rooks, queens;
+        int outposts; // knights that no enemy pawn can ever attack
+        int terms;    // the piece terms that need neither
+    };
+
     void fillPawnRanks(const Board& board);
-    void fillAttacks(const Board& board, int color, AttackMaps& maps) const;
+    void scorePieces(const Board& board, int color, bool opening, Side& side) const;
     int hangingAndPinned(const Board& board, int color, const AttackMaps& own, const AttackMaps& enemy,
                          bool weak) const;
     int pawnTerms(const Board& board, int color) const;
-    int knightTerms(const Board& board, int color, bool weak, bool opening) const;
-    int bishopTerms(const Board& board, int color, bool weak) const;
-    int rookTerms(const Board& board, int color) const;
     int kingTerms(const Board& board, int color, bool weak, const AttackMaps& enemy) const;
     int shelter(int color, int file) const;
 };
