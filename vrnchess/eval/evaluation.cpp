@@ -67,6 +67,20 @@ constexpr std::int32_t KingEndgameTable[64] = {
       0,  10,  20,  30,  30,  20,  10,   0,
 };
 
+// The pawn table a rank at a time: for each rank and each set of files, the
+// sum of the table over those squares.
+constexpr auto makePawnRowSums()
+{
+    std::array<std::array<std::int16_t, 256>, 8> sums{};
+    for (int rank = 0; rank < 8; ++rank)
+        for (int files = 0; files < 256; ++files)
+            for (int file = 0; file < 8; ++file)
+                if (files & (1 << file))
+                    sums[rank][files] = static_cast<std::int16_t>(sums[rank][files] + PawnTable[makeSquare(file, rank)]);
+    return sums;
+}
+constexpr auto PawnRowSums = makePawnRowSums();
+
 // Attacker codes by piece type. They are odd numbers, not all primes: a
 // product divisible by 3 may stem from a pawn or from a rook. The threat test
 // and the king's attacker count are defined on the product of the codes of a
@@ -152,12 +166,19 @@ constexpr int mirror(int square) { return square ^ 56; }
 
 constexpr int tableSquare(int square, int color) { return color == White ? square : mirror(square); }
 
-constexpr int distance(int a, int b)
+constexpr auto makeDistances()
 {
-    const int files = fileOf(a) > fileOf(b) ? fileOf(a) - fileOf(b) : fileOf(b) - fileOf(a);
-    const int ranks = rankOf(a) > rankOf(b) ? rankOf(a) - rankOf(b) : rankOf(b) - rankOf(a);
-    return files > ranks ? files : ranks;
+    std::array<std::array<std::int8_t, 64>, 64> distances{};
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b) {
+            const int files = fileOf(a) > fileOf(b) ? fileOf(a) - fileOf(b) : fileOf(b) - fileOf(a);
+            const int ranks = rankOf(a) > rankOf(b) ? rankOf(a) - rankOf(b) : rankOf(b) - rankOf(a);
+            distances[a][b] = static_cast<std::int8_t>(files > ranks ? files : ranks);
+        }
+    return distances;
 }
+// The number of king steps between two squares.
+constexpr auto Distance = makeDistances();
 
 // How many pieces a product of attacker codes stands for, as the king term
 // counts them: one queen at most, then up to two each of rooks, bishops and
@@ -182,6 +203,15 @@ int attackerCount(std::int64_t product)
     return total < 16 ? static_cast<int>(total) : 16;
 }
 
+// The rank of a colour's rearmost pawn on a file: White's lowest, 7 when it
+// has none there, Black's highest, 0 when it has none.
+int rearmostPawnRank(const Board& board, int color, int file)
+{
+    const Bitboard pawns = board.pieces(color, Pawn) & (FileA << file);
+    return color == White ? rankOf(lowestSquare(pawns | squareBit(makeSquare(file, 7))))
+                          : rankOf(highestSquare(pawns | squareBit(makeSquare(file, 0))));
+}
+
 std::int64_t codePower(int code, int count)
 {
     std::int64_t power = 1;
@@ -201,6 +231,19 @@ Evaluation::Evaluation(const EvaluationParameters& weights) : parameters(weights
     pieceValues[Queen] = parameters.queenValue;
     pieceValues[King] = parameters.kingValue;
     std::copy(std::begin(parameters.isolatedPawn), std::end(parameters.isolatedPawn), isolatedByFile);
+
+    // The shelter a file gives a castled king, by how far its own pawn has
+    // moved (7: none left) and how close the enemy's has come (0: none).
+    for (int rank = 0; rank < 8; ++rank) {
+        ownShelter[rank] = rank == 7   ? parameters.shieldPawnMissing
+                           : rank == 2 ? parameters.shieldPawnAdvancedOne
+                           : rank == 1 ? 0
+                                       : parameters.shieldPawnAdvancedMore;
+        enemyShelter[rank] = rank == 0   ? parameters.shieldNoEnemyPawn
+                             : rank == 2 ? parameters.shieldEnemyPawnNear
+                             : rank == 3 ? parameters.shieldEnemyPawnFar
+                                         : 0;
+    }
 }
 
 int Evaluation::evaluate(const Board& board)
@@ -218,7 +261,6 @@ int Evaluation::evaluate(const Board& board)
                                + side.rooks * pieceValues[Rook] + side.queens * pieceValues[Queen]
                                + pieceValues[King];
     }
-    fillPawnRanks(board);
 
     // The phase per side: the endgame by the opponent's piece material.
     const bool weak[2] = {pieceMaterial[Black] <= WeakMaterial, pieceMaterial[White] <= WeakMaterial};
@@ -240,21 +282,6 @@ int Evaluation::evaluate(const Board& board)
     return board.sideToMove == White ? score[White] - score[Black] : score[Black] - score[White];
 }
 
-// The rearmost pawn of every file: the square set of the file with a
-// sentinel on the rank that stands for "no pawn".
-void Evaluation::fillPawnRanks(const Board& board)
-{
-    const Bitboard white = board.pieces(White, Pawn);
-    const Bitboard black = board.pieces(Black, Pawn);
-    pawnRank[White][0] = pawnRank[White][9] = 7;
-    pawnRank[Black][0] = pawnRank[Black][9] = 0;
-    for (int file = 0; file < 8; ++file) {
-        const Bitboard mask = FileA << file;
-        pawnRank[White][file + 1] = rankOf(lowestSquare((white & mask) | squareBit(makeSquare(file, 7))));
-        pawnRank[Black][file + 1] = rankOf(highestSquare((black & mask) | squareBit(makeSquare(file, 0))));
-    }
-}
-
 // One pass over a colour's pieces. A square is attacked by a piece exactly
 // when that piece would stand first on one of the square's rays (or a jump or
 // a step away) and can move along that line, so the attack sets of the
@@ -270,6 +297,7 @@ void Evaluation::scorePieces(const Board& board, int color, bool opening, Side& 
     const Bitboard blockers = board.colorBitboards[color] | board.typeBitboards[Pawn];
     const Bitboard enemyQueenOrKing = enemies & (board.typeBitboards[Queen] | board.typeBitboards[King]);
     const Bitboard enemyHeavy = enemyQueenOrKing | (enemies & board.typeBitboards[Rook]);
+    const Bitboard lookThrough = enemies & ~board.typeBitboards[Pawn];
     const Bitboard ownPawns = board.pieces(color, Pawn);
     const Bitboard enemyPawns = board.pieces(enemyColor, Pawn);
     AttackMaps& maps = side.attacks;
@@ -289,7 +317,7 @@ void Evaluation::scorePieces(const Board& board, int color, bool opening, Side& 
         const int square = lowestSquare(knights);
         maps.knights |= bitboardTables.knightAttacks[square];
         terms += KnightTable[tableSquare(square, color)] + countSquares(NearBoxes[square] & enemies) * near
-                 + w.knightKingDistance * distance(square, king);
+                 + w.knightKingDistance * Distance[square][king];
         ++side.knights;
     }
     const Bitboard outposts = ~backwardFill(color, backwardStep(color, sideways(enemyPawns)));
@@ -303,7 +331,7 @@ void Evaluation::scorePieces(const Board& board, int color, bool opening, Side& 
         const int square = lowestSquare(bishops);
         const Bitboard seen = bishopLineAttacks(square, occupied);
         maps.bishops |= seen;
-        const Bitboard reach = bishopLineAttacks(square, blockers) & ~blockers;
+        const Bitboard reach = seen & lookThrough ? bishopLineAttacks(square, blockers) & ~blockers : seen & ~occupied;
         terms += BishopTable[tableSquare(square, color)] + countFew(seen & zone) * w.bishopKingZone
                  + countSquares(reach) - 4 + countFew(reach & enemyHeavy) * w.bishopLineOnHeavyPiece;
         ++side.bishops;
@@ -315,11 +343,12 @@ void Evaluation::scorePieces(const Board& board, int color, bool opening, Side& 
     side.rooks = 0;
     for (Bitboard rooks = board.pieces(color, Rook); rooks; rooks &= rooks - 1) {
         const int square = lowestSquare(rooks);
-        maps.rooks |= rookLineAttacks(square, occupied);
+        const Bitboard seen = rookLineAttacks(square, occupied);
+        maps.rooks |= seen;
         const Bitboard file = FileA << fileOf(square);
         if (!(ownPawns & file))
             terms += enemyPawns & file ? w.rookHalfOpenFile : w.rookOpenFile;
-        const Bitboard reach = rookLineAttacks(square, blockers) & ~blockers;
+        const Bitboard reach = seen & lookThrough ? rookLineAttacks(square, blockers) & ~blockers : seen & ~occupied;
         terms += countSquares(reach) + countFew(reach & enemyQueenOrKing) * w.rookLineOnQueenOrKing;
         ++side.rooks;
     }
@@ -392,8 +421,9 @@ int Evaluation::pawnTerms(const Board& board, int color) const
 
     int value = countFew(doubled) * w.doubledPawn + countFew(backward) * w.backwardPawn
                 + countFew(freePath) * w.passedPawnFreePath;
-    for (Bitboard b = pawns; b; b &= b - 1)
-        value += PawnTable[tableSquare(lowestSquare(b), color)];
+    // The table's first and last ranks are empty, as are the board's of pawns.
+    for (int rank = 1; rank < 7; ++rank)
+        value += PawnRowSums[color == White ? rank : 7 - rank][(pawns >> (8 * rank)) & 0xFF];
     for (Bitboard b = isolated; b; b &= b - 1)
         value += isolatedByFile[fileOf(lowestSquare(b))];
     for (Bitboard b = passed; b; b &= b - 1) {
@@ -431,13 +461,13 @@ int Evaluation::kingTerms(const Board& board, int color, bool weak, const Attack
     int bracket = KingTable[tableSquare(square, color)];
     const int f = fileOf(square);
     if (f <= 2) {
-        bracket += shelter(color, 0) + shelter(color, 1) + shelter(color, 2) / 2;
+        bracket += shelter(board, color, 0) + shelter(board, color, 1) + shelter(board, color, 2) / 2;
     } else if (f >= 5) {
-        bracket += shelter(color, 7) + shelter(color, 6) + shelter(color, 5) / 2;
+        bracket += shelter(board, color, 7) + shelter(board, color, 6) + shelter(board, color, 5) / 2;
     } else {
         // A king still in the centre suffers from files without any pawn.
         for (int file = f - 1; file <= f + 1; ++file)
-            if (pawnRank[White][file + 1] == 7 && pawnRank[Black][file + 1] == 0)
+            if (!(board.typeBitboards[Pawn] & (FileA << file)))
                 bracket += w.kingOpenFile;
     }
     return value + bracket * pieceMaterial[color ^ 1] / KingSafetyScale;
@@ -445,29 +475,12 @@ int Evaluation::kingTerms(const Board& board, int color, bool weak, const Attack
 
 // The pawns of one file in front of a castled king: how far the own pawn has
 // moved and how close the enemy pawn has come.
-int Evaluation::shelter(int color, int file) const
+int Evaluation::shelter(const Board& board, int color, int file) const
 {
-    const EvaluationParameters& w = parameters;
-    const int own = pawnRank[color][file + 1];
-    const int enemy = pawnRank[color ^ 1][file + 1];
     // Ranks counted from the king's own side of the board.
-    const bool white = color == White;
-    const int ownRank = white ? own : 7 - own;
-    const int enemyRank = white ? enemy : 7 - enemy;
-    int value = 0;
-    if (ownRank == 7)
-        value += w.shieldPawnMissing;
-    else if (ownRank == 2)
-        value += w.shieldPawnAdvancedOne;
-    else if (ownRank != 1)
-        value += w.shieldPawnAdvancedMore;
-    if (enemyRank == 0)
-        value += w.shieldNoEnemyPawn;
-    else if (enemyRank == 2)
-        value += w.shieldEnemyPawnNear;
-    else if (enemyRank == 3)
-        value += w.shieldEnemyPawnFar;
-    return value;
+    const int own = rearmostPawnRank(board, color, file);
+    const int enemy = rearmostPawnRank(board, color ^ 1, file);
+    return color == White ? ownShelter[own] + enemyShelter[enemy] : ownShelter[7 - own] + enemyShelter[7 - enemy];
 }
 
 } // namespace vrnchess

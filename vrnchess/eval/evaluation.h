@@ -24,10 +24,6 @@ public:
     int evaluate(const Board& board);
 
     // Work arrays, refilled by every call; nothing reads them between calls.
-    // Per colour and file index f + 1 (indices 0 and 9 are guards standing for
-    // missing files): the rank of the rearmost pawn, White the lowest (7 when
-    // none), Black the highest (0 when none).
-    std::int32_t pawnRank[2][10];
     std::int32_t pieceMaterial[2]; // knights, bishops, rooks, queens and the king
     std::int32_t pawnMaterial[2];
 
@@ -37,6 +33,11 @@ public:
     std::int32_t pieceValues[6]; // by piece type; the search reads it too
 
 private:
+    // The king shelter weights by the rank of a file's rearmost own and enemy
+    // pawn, counted from the king's side of the board; filled by the constructor.
+    std::int32_t ownShelter[8];
+    std::int32_t enemyShelter[8];
+
     // What one colour's pieces attack, by kind of attacker; sliders are
     // stopped by the first piece of either colour.
     struct AttackMaps {
@@ -53,13 +54,12 @@ private:
         int terms;    // the piece terms that need neither
     };
 
-    void fillPawnRanks(const Board& board);
     void scorePieces(const Board& board, int color, bool opening, Side& side) const;
     int hangingAndPinned(const Board& board, int color, const AttackMaps& own, const AttackMaps& enemy,
                          bool weak) const;
     int pawnTerms(const Board& board, int color) const;
     int kingTerms(const Board& board, int color, bool weak, const AttackMaps& enemy) const;
-    int shelter(int color, int file) const;
+    int shelter(const Board& board, int color, int file) const;
 };
 
 } // namespace vrnchess
