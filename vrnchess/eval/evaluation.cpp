@@ -252,8 +252,8 @@ int Evaluation::evaluate(const Board& board)
     // depend neither on the phase nor on the other side's attacks.
     const bool opening = board.historyCount < OpeningPlies;
     Side sides[2];
-    scorePieces(board, White, opening, sides[White]);
-    scorePieces(board, Black, opening, sides[Black]);
+    scorePieces<White>(board, opening, sides[White]);
+    scorePieces<Black>(board, opening, sides[Black]);
     for (int color : {White, Black}) {
         const Side& side = sides[color];
         pawnMaterial[color] = side.pawns * pieceValues[Pawn];
@@ -262,24 +262,28 @@ int Evaluation::evaluate(const Board& board)
                                + pieceValues[King];
     }
 
-    // The phase per side: the endgame by the opponent's piece material.
-    const bool weak[2] = {pieceMaterial[Black] <= WeakMaterial, pieceMaterial[White] <= WeakMaterial};
-
-    // Every term is a sum over pieces, so the order of the rest is free.
-    const EvaluationParameters& w = parameters;
-    int score[2];
-    for (int color : {White, Black}) {
-        const Side& side = sides[color];
-        const Side& enemy = sides[color ^ 1];
-        score[color] = pawnMaterial[color] + pieceMaterial[color] + side.terms + pawnTerms(board, color)
-                       + hangingAndPinned(board, color, side.attacks, enemy.attacks, weak[color])
-                       + kingTerms(board, color, weak[color], enemy.attacks);
-        if (weak[color])
-            score[color] += side.outposts * w.knightOutpost + side.bishops * w.bishopEndgame;
-    }
-
     // From the side to move's point of view.
-    return board.sideToMove == White ? score[White] - score[Black] : score[Black] - score[White];
+    const int white = sideScore<White>(board, sides);
+    const int black = sideScore<Black>(board, sides);
+    return board.sideToMove == White ? white - black : black - white;
+}
+
+// Every term is a sum over pieces, so the order of the rest is free. The
+// phase: a side plays by its endgame terms when the opponent's piece
+// material is small.
+template <int Color>
+int Evaluation::sideScore(const Board& board, const Side (&sides)[2]) const
+{
+    const EvaluationParameters& w = parameters;
+    const Side& side = sides[Color];
+    const Side& enemy = sides[Color ^ 1];
+    const bool weak = pieceMaterial[Color ^ 1] <= WeakMaterial;
+    int score = pawnMaterial[Color] + pieceMaterial[Color] + side.terms + pawnTerms<Color>(board)
+                + hangingAndPinned<Color>(board, side.attacks, enemy.attacks, weak)
+                + kingTerms<Color>(board, weak, enemy.attacks);
+    if (weak)
+        score += side.outposts * w.knightOutpost + side.bishops * w.bishopEndgame;
+    return score;
 }
 
 // One pass over a colour's pieces. A square is attacked by a piece exactly
@@ -288,60 +292,61 @@ int Evaluation::evaluate(const Board& board)
 // pieces, unioned per kind, answer every question of the threat test.
 // Mobility: free squares plus enemy pieces looked through, up to an own piece
 // or a pawn of either colour; each heavy enemy piece passed adds a line bonus.
-void Evaluation::scorePieces(const Board& board, int color, bool opening, Side& side) const
+template <int Color>
+void Evaluation::scorePieces(const Board& board, bool opening, Side& side) const
 {
     const EvaluationParameters& w = parameters;
-    const int enemyColor = color ^ 1;
+    const int enemyColor = Color ^ 1;
     const Bitboard occupied = board.occupied;
     const Bitboard enemies = board.colorBitboards[enemyColor];
-    const Bitboard blockers = board.colorBitboards[color] | board.typeBitboards[Pawn];
+    const Bitboard blockers = board.colorBitboards[Color] | board.typeBitboards[Pawn];
     const Bitboard enemyQueenOrKing = enemies & (board.typeBitboards[Queen] | board.typeBitboards[King]);
     const Bitboard enemyHeavy = enemyQueenOrKing | (enemies & board.typeBitboards[Rook]);
     const Bitboard lookThrough = enemies & ~board.typeBitboards[Pawn];
-    const Bitboard ownPawns = board.pieces(color, Pawn);
+    const Bitboard ownPawns = board.pieces(Color, Pawn);
     const Bitboard enemyPawns = board.pieces(enemyColor, Pawn);
     AttackMaps& maps = side.attacks;
     int terms = 0;
 
     side.pawns = countSquares(ownPawns);
-    maps.pawns = color == White ? ((ownPawns & ~FileA) << 7) | ((ownPawns & ~FileH) << 9)
+    maps.pawns = Color == White ? ((ownPawns & ~FileA) << 7) | ((ownPawns & ~FileH) << 9)
                                 : ((ownPawns & ~FileA) >> 9) | ((ownPawns & ~FileH) >> 7);
 
     // Knights: neighbours, distance to the own king, and outposts, the
     // squares no enemy pawn on a neighbouring file can still advance to attack.
-    const int king = board.kingSquare[color];
+    const int king = board.kingSquare[Color];
     const int near = opening ? w.knightNearEnemyOpening : w.knightNearEnemy;
     maps.knights = 0;
     side.knights = 0;
-    for (Bitboard knights = board.pieces(color, Knight); knights; knights &= knights - 1) {
+    for (Bitboard knights = board.pieces(Color, Knight); knights; knights &= knights - 1) {
         const int square = lowestSquare(knights);
         maps.knights |= bitboardTables.knightAttacks[square];
-        terms += KnightTable[tableSquare(square, color)] + countSquares(NearBoxes[square] & enemies) * near
+        terms += KnightTable[tableSquare(square, Color)] + countSquares(NearBoxes[square] & enemies) * near
                  + w.knightKingDistance * Distance[square][king];
         ++side.knights;
     }
-    const Bitboard outposts = ~backwardFill(color, backwardStep(color, sideways(enemyPawns)));
-    side.outposts = countFew(board.pieces(color, Knight) & outposts);
+    const Bitboard outposts = ~backwardFill(Color, backwardStep(Color, sideways(enemyPawns)));
+    side.outposts = countFew(board.pieces(Color, Knight) & outposts);
 
     // Bishops: each square next to the enemy king that one sees is a bonus.
     const Bitboard zone = bitboardTables.kingAttacks[board.kingSquare[enemyColor]];
     maps.bishops = 0;
     side.bishops = 0;
-    for (Bitboard bishops = board.pieces(color, Bishop); bishops; bishops &= bishops - 1) {
+    for (Bitboard bishops = board.pieces(Color, Bishop); bishops; bishops &= bishops - 1) {
         const int square = lowestSquare(bishops);
         const Bitboard seen = bishopLineAttacks(square, occupied);
         maps.bishops |= seen;
         const Bitboard reach = seen & lookThrough ? bishopLineAttacks(square, blockers) & ~blockers : seen & ~occupied;
-        terms += BishopTable[tableSquare(square, color)] + countFew(seen & zone) * w.bishopKingZone
+        terms += BishopTable[tableSquare(square, Color)] + countFew(seen & zone) * w.bishopKingZone
                  + countSquares(reach) - 4 + countFew(reach & enemyHeavy) * w.bishopLineOnHeavyPiece;
         ++side.bishops;
     }
 
     // Rooks: files without own pawns, the seventh rank.
-    const Bitboard seventh = color == White ? Bitboard{0xFF} << 48 : Bitboard{0xFF} << 8;
+    const Bitboard seventh = Color == White ? Bitboard{0xFF} << 48 : Bitboard{0xFF} << 8;
     maps.rooks = 0;
     side.rooks = 0;
-    for (Bitboard rooks = board.pieces(color, Rook); rooks; rooks &= rooks - 1) {
+    for (Bitboard rooks = board.pieces(Color, Rook); rooks; rooks &= rooks - 1) {
         const int square = lowestSquare(rooks);
         const Bitboard seen = rookLineAttacks(square, occupied);
         maps.rooks |= seen;
@@ -352,11 +357,11 @@ void Evaluation::scorePieces(const Board& board, int color, bool opening, Side& 
         terms += countSquares(reach) + countFew(reach & enemyQueenOrKing) * w.rookLineOnQueenOrKing;
         ++side.rooks;
     }
-    terms += countFew(board.pieces(color, Rook) & seventh) * w.rookOnSeventh;
+    terms += countFew(board.pieces(Color, Rook) & seventh) * w.rookOnSeventh;
 
     maps.queens = 0;
     side.queens = 0;
-    for (Bitboard queens = board.pieces(color, Queen); queens; queens &= queens - 1) {
+    for (Bitboard queens = board.pieces(Color, Queen); queens; queens &= queens - 1) {
         const int square = lowestSquare(queens);
         maps.queens |= bishopLineAttacks(square, occupied) | rookLineAttacks(square, occupied);
         ++side.queens;
@@ -371,18 +376,18 @@ void Evaluation::scorePieces(const Board& board, int color, bool opening, Side& 
 // codes divisible by 3); for a rook or queen also a knight or bishop (3, 5, 7;
 // a queen's divisor 9 adds nothing that 3 does not catch). Pinned pieces: the
 // only piece between the own king and an enemy slider moving along that line.
-int Evaluation::hangingAndPinned(const Board& board, int color, const AttackMaps& own, const AttackMaps& enemy,
-                                 bool weak) const
+template <int Color>
+int Evaluation::hangingAndPinned(const Board& board, const AttackMaps& own, const AttackMaps& enemy, bool weak) const
 {
     const EvaluationParameters& w = parameters;
-    const int enemyColor = color ^ 1;
-    const Bitboard minors = board.pieces(color, Knight) | board.pieces(color, Bishop);
-    const Bitboard majors = board.pieces(color, Rook) | board.pieces(color, Queen);
+    const int enemyColor = Color ^ 1;
+    const Bitboard minors = board.pieces(Color, Knight) | board.pieces(Color, Bishop);
+    const Bitboard majors = board.pieces(Color, Rook) | board.pieces(Color, Queen);
 
     const Bitboard exposed = ~own.all | enemy.pawns | enemy.rooks;
     const Bitboard hanging = enemy.all & ((minors & exposed) | (majors & (exposed | enemy.knights | enemy.bishops)));
 
-    const int king = board.kingSquare[color];
+    const int king = board.kingSquare[Color];
     const Bitboard enemyQueens = board.pieces(enemyColor, Queen);
     Bitboard snipers = (bitboardTables.rookLines[king] & (board.pieces(enemyColor, Rook) | enemyQueens))
                        | (bitboardTables.bishopLines[king] & (board.pieces(enemyColor, Bishop) | enemyQueens));
@@ -403,51 +408,53 @@ int Evaluation::hangingAndPinned(const Board& board, int color, const AttackMaps
 // or no enemy pawn ahead on their own or a neighbouring file. Pawns never
 // stand on the first or last rank, so a file's rearmost pawn is its lowest
 // (White) or highest (Black) one and "no pawn" needs no rank of its own.
-int Evaluation::pawnTerms(const Board& board, int color) const
+template <int Color>
+int Evaluation::pawnTerms(const Board& board) const
 {
     const EvaluationParameters& w = parameters;
-    const Bitboard pawns = board.pieces(color, Pawn);
-    const Bitboard enemyPawns = board.pieces(color ^ 1, Pawn);
+    const Bitboard pawns = board.pieces(Color, Pawn);
+    const Bitboard enemyPawns = board.pieces(Color ^ 1, Pawn);
     const Bitboard beside = sideways(pawns);
-    const Bitboard besideAhead = forwardFill(color, beside); // level with or ahead of a neighbour
-    const Bitboard besideFiles = besideAhead | backwardFill(color, beside);
+    const Bitboard besideAhead = forwardFill(Color, beside); // level with or ahead of a neighbour
+    const Bitboard besideFiles = besideAhead | backwardFill(Color, beside);
 
-    const Bitboard doubled = pawns & forwardFill(color, forwardStep(color, pawns));
+    const Bitboard doubled = pawns & forwardFill(Color, forwardStep(Color, pawns));
     const Bitboard isolated = pawns & ~besideFiles;
     const Bitboard backward = pawns & besideFiles & ~besideAhead;
-    const Bitboard guarded = backwardFill(color, backwardStep(color, enemyPawns | sideways(enemyPawns)));
+    const Bitboard guarded = backwardFill(Color, backwardStep(Color, enemyPawns | sideways(enemyPawns)));
     const Bitboard passed = pawns & ~guarded;
-    const Bitboard freePath = passed & ~backwardFill(color, backwardStep(color, board.occupied));
+    const Bitboard freePath = passed & ~backwardFill(Color, backwardStep(Color, board.occupied));
 
     int value = countFew(doubled) * w.doubledPawn + countFew(backward) * w.backwardPawn
                 + countFew(freePath) * w.passedPawnFreePath;
     // The table's first and last ranks are empty, as are the board's of pawns.
     for (int rank = 1; rank < 7; ++rank)
-        value += PawnRowSums[color == White ? rank : 7 - rank][(pawns >> (8 * rank)) & 0xFF];
+        value += PawnRowSums[Color == White ? rank : 7 - rank][(pawns >> (8 * rank)) & 0xFF];
     for (Bitboard b = isolated; b; b &= b - 1)
         value += isolatedByFile[fileOf(lowestSquare(b))];
     for (Bitboard b = passed; b; b &= b - 1) {
         const int rank = rankOf(lowestSquare(b));
-        value += w.passedPawnPerRank * (color == White ? rank : 7 - rank);
+        value += w.passedPawnPerRank * (Color == White ? rank : 7 - rank);
     }
     return value;
 }
 
-int Evaluation::kingTerms(const Board& board, int color, bool weak, const AttackMaps& enemy) const
+template <int Color>
+int Evaluation::kingTerms(const Board& board, bool weak, const AttackMaps& enemy) const
 {
     const EvaluationParameters& w = parameters;
-    const int square = board.kingSquare[color];
+    const int square = board.kingSquare[Color];
     int value = 0;
     if (enemy.all & squareBit(square)) {
         // The count is defined on the product of the attackers' codes.
-        const int enemyColor = color ^ 1;
+        const int enemyColor = Color ^ 1;
         const Bitboard diagonal = bishopLineAttacks(square, board.occupied);
         const Bitboard straight = rookLineAttacks(square, board.occupied);
         const auto attackers = [&](Bitboard reach, int type) {
             return countFew(reach & board.pieces(enemyColor, type));
         };
         const std::int64_t product =
-            codePower(PawnCode, attackers(bitboardTables.pawnAttacks[color][square], Pawn))
+            codePower(PawnCode, attackers(bitboardTables.pawnAttacks[Color][square], Pawn))
             * codePower(KnightCode, attackers(bitboardTables.knightAttacks[square], Knight))
             * codePower(BishopCode, attackers(diagonal, Bishop)) * codePower(RookCode, attackers(straight, Rook))
             * codePower(QueenCode, attackers(diagonal | straight, Queen))
@@ -455,32 +462,33 @@ int Evaluation::kingTerms(const Board& board, int color, bool weak, const Attack
         value = w.kingAttacker * attackerCount(product);
     }
     if (weak)
-        return value + KingEndgameTable[tableSquare(square, color)];
+        return value + KingEndgameTable[tableSquare(square, Color)];
 
     // Table value and shelter, scaled by the opponent's piece material.
-    int bracket = KingTable[tableSquare(square, color)];
+    int bracket = KingTable[tableSquare(square, Color)];
     const int f = fileOf(square);
     if (f <= 2) {
-        bracket += shelter(board, color, 0) + shelter(board, color, 1) + shelter(board, color, 2) / 2;
+        bracket += shelter<Color>(board, 0) + shelter<Color>(board, 1) + shelter<Color>(board, 2) / 2;
     } else if (f >= 5) {
-        bracket += shelter(board, color, 7) + shelter(board, color, 6) + shelter(board, color, 5) / 2;
+        bracket += shelter<Color>(board, 7) + shelter<Color>(board, 6) + shelter<Color>(board, 5) / 2;
     } else {
         // A king still in the centre suffers from files without any pawn.
         for (int file = f - 1; file <= f + 1; ++file)
             if (!(board.typeBitboards[Pawn] & (FileA << file)))
                 bracket += w.kingOpenFile;
     }
-    return value + bracket * pieceMaterial[color ^ 1] / KingSafetyScale;
+    return value + bracket * pieceMaterial[Color ^ 1] / KingSafetyScale;
 }
 
 // The pawns of one file in front of a castled king: how far the own pawn has
 // moved and how close the enemy pawn has come.
-int Evaluation::shelter(const Board& board, int color, int file) const
+template <int Color>
+int Evaluation::shelter(const Board& board, int file) const
 {
     // Ranks counted from the king's own side of the board.
-    const int own = rearmostPawnRank(board, color, file);
-    const int enemy = rearmostPawnRank(board, color ^ 1, file);
-    return color == White ? ownShelter[own] + enemyShelter[enemy] : ownShelter[7 - own] + enemyShelter[7 - enemy];
+    const int own = rearmostPawnRank(board, Color, file);
+    const int enemy = rearmostPawnRank(board, Color ^ 1, file);
+    return Color == White ? ownShelter[own] + enemyShelter[enemy] : ownShelter[7 - own] + enemyShelter[7 - enemy];
 }
 
 } // namespace vrnchess

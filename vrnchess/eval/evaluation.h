@@ -54,12 +54,19 @@ private:
         int terms;    // the piece terms that need neither
     };
 
-    void scorePieces(const Board& board, int color, bool opening, Side& side) const;
-    int hangingAndPinned(const Board& board, int color, const AttackMaps& own, const AttackMaps& enemy,
-                         bool weak) const;
-    int pawnTerms(const Board& board, int color) const;
-    int kingTerms(const Board& board, int color, bool weak, const AttackMaps& enemy) const;
-    int shelter(const Board& board, int color, int file) const;
+    // The per-colour parts, for White or Black.
+    template <int Color>
+    void scorePieces(const Board& board, bool opening, Side& side) const;
+    template <int Color>
+    int sideScore(const Board& board, const Side (&sides)[2]) const;
+    template <int Color>
+    int hangingAndPinned(const Board& board, const AttackMaps& own, const AttackMaps& enemy, bool weak) const;
+    template <int Color>
+    int pawnTerms(const Board& board) const;
+    template <int Color>
+    int kingTerms(const Board& board, bool weak, const AttackMaps& enemy) const;
+    template <int Color>
+    int shelter(const Board& board, int file) const;
 };
 
 } // namespace vrnchess
