@@ -68,18 +68,21 @@ constexpr std::int32_t KingEndgameTable[64] = {
 };
 
 // The pawn table a rank at a time: for each rank and each set of files, the
-// sum of the table over those squares.
-constexpr auto makePawnRowSums()
+// sum of the table over those squares times 64 plus the number of squares,
+// so that one sum over the ranks gives both (there are fewer than 64 pawns).
+constexpr auto makePawnRows()
 {
-    std::array<std::array<std::int16_t, 256>, 8> sums{};
+    std::array<std::array<std::int32_t, 256>, 8> rows{};
     for (int rank = 0; rank < 8; ++rank)
         for (int files = 0; files < 256; ++files)
             for (int file = 0; file < 8; ++file)
                 if (files & (1 << file))
-                    sums[rank][files] = static_cast<std::int16_t>(sums[rank][files] + PawnTable[makeSquare(file, rank)]);
-    return sums;
+                    rows[rank][files] += PawnTable[makeSquare(file, rank)] * 64 + 1;
+    return rows;
 }
-constexpr auto PawnRowSums = makePawnRowSums();
+constexpr auto PawnRows = makePawnRows();
+constexpr int PawnCountBits = 63;
+constexpr int PawnTableShift = 6;
 
 // Attacker codes by piece type. They are odd numbers, not all primes: a
 // product divisible by 3 may stem from a pawn or from a rook. The threat test
@@ -306,9 +309,14 @@ void Evaluation::scorePieces(const Board& board, bool opening, Side& side) const
     const Bitboard ownPawns = board.pieces(Color, Pawn);
     const Bitboard enemyPawns = board.pieces(enemyColor, Pawn);
     AttackMaps& maps = side.attacks;
-    int terms = 0;
 
-    side.pawns = countSquares(ownPawns);
+    // Pawns stand on the second to seventh rank only.
+    const auto row = [ownPawns](int rank) {
+        return PawnRows[Color == White ? rank : 7 - rank][(ownPawns >> (8 * rank)) & 0xFF];
+    };
+    const int pawnRows = row(1) + row(2) + row(3) + row(4) + row(5) + row(6);
+    side.pawns = pawnRows & PawnCountBits;
+    int terms = pawnRows >> PawnTableShift;
     maps.pawns = Color == White ? ((ownPawns & ~FileA) << 7) | ((ownPawns & ~FileH) << 9)
                                 : ((ownPawns & ~FileA) >> 9) | ((ownPawns & ~FileH) >> 7);
 
@@ -427,9 +435,6 @@ int Evaluation::pawnTerms(const Board& board) const
 
     int value = countFew(doubled) * w.doubledPawn + countFew(backward) * w.backwardPawn
                 + countFew(freePath) * w.passedPawnFreePath;
-    // The table's first and last ranks are empty, as are the board's of pawns.
-    for (int rank = 1; rank < 7; ++rank)
-        value += PawnRowSums[Color == White ? rank : 7 - rank][(pawns >> (8 * rank)) & 0xFF];
     for (Bitboard b = isolated; b; b &= b - 1)
         value += isolatedByFile[fileOf(lowestSquare(b))];
     for (Bitboard b = passed; b; b &= b - 1) {
