@@ -411,11 +411,12 @@ int Evaluation::hangingAndPinned(const Board& board, const AttackMaps& own, cons
            + countFew(pinned) * (weak ? w.pinnedPieceEndgame : w.pinnedPiece);
 }
 
-// Pawn structure a file at a time: which pawns have an own pawn behind them,
-// none beside them on either neighbouring file, none level or behind there,
-// or no enemy pawn ahead on their own or a neighbouring file. Pawns never
-// stand on the first or last rank, so a file's rearmost pawn is its lowest
-// (White) or highest (Black) one and "no pawn" needs no rank of its own.
+// Pawn structure for all of a side's pawns at once, by filling along the
+// files: which pawns have an own pawn behind them, none on either
+// neighbouring file, none level or behind there, or no enemy pawn ahead on
+// their own or a neighbouring file. Pawns never stand on the first or last
+// rank, so "no pawn on the file" and "the rearmost pawn stands on the last
+// rank" never need telling apart.
 template <int Color>
 int Evaluation::pawnTerms(const Board& board) const
 {

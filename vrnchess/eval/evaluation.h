@@ -20,7 +20,8 @@ public:
     // stalemate or repetition. Allocates nothing; reads the board's square
     // sets and piece placement and writes only the work arrays below.
     // Precondition: one king of each colour, kingSquare right, the square
-    // sets in step with the mailbox.
+    // sets in step with the mailbox, no pawn on the first or last rank (as
+    // loadFen and makeMove guarantee).
     int evaluate(const Board& board);
 
     // Work arrays, refilled by every call; nothing reads them between calls.
