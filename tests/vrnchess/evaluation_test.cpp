@@ -416,16 +416,6 @@ TEST(Evaluation, PieceValuesAndWeightsAreCopied)
     EXPECT_EQ(evaluation->evaluate(*boardFrom("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1")), 60 - 13);
 }
 
-// Eight queens on the rays of a knight and two knights a jump away: the
-// product 11^8 * 5^2 does not fit in 32 bits.
-TEST(Evaluation, AttackProductHoldsManyPromotedQueens)
-{
-    auto evaluation = std::make_unique<Evaluation>(EvaluationParameters());
-    evaluation->evaluate(*boardFrom("7k/8/8/2QQQN2/2QnQ3/1NQQQ3/8/K7 b - - 0 1"));
-    EXPECT_EQ(evaluation->attackProduct[White][27], 5358972025LL);
-    EXPECT_EQ(evaluation->attackProduct[Black][27], 1);
-}
-
 // Nothing carries from one call to the next, and the board is left alone.
 TEST(Evaluation, RepeatedCallsAgreeAndLeaveTheBoard)
 {

@@ -1,5 +1,7 @@
 #include "vrnchess/eval/evaluation.h"
 
+#include "vrnchess/eval/line_attacks.h"
+
 #include <algorithm>
 #include <array>
 
@@ -65,8 +67,28 @@ constexpr std::int32_t KingEndgameTable[64] = {
       0,  10,  20,  30,  30,  20,  10,   0,
 };
 
+// The pawn table a rank at a time: for each rank and each set of files, the
+// sum of the table over those squares times 64 plus the number of squares,
+// so that one sum over the ranks gives both (there are fewer than 64 pawns).
+constexpr auto makePawnRows()
+{
+    std::array<std::array<std::int32_t, 256>, 8> rows{};
+    for (int rank = 0; rank < 8; ++rank)
+        for (int files = 0; files < 256; ++files)
+            for (int file = 0; file < 8; ++file)
+                if (files & (1 << file))
+                    rows[rank][files] += PawnTable[makeSquare(file, rank)] * 64 + 1;
+    return rows;
+}
+constexpr auto PawnRows = makePawnRows();
+constexpr int PawnCountBits = 63;
+constexpr int PawnTableShift = 6;
+
 // Attacker codes by piece type. They are odd numbers, not all primes: a
-// product divisible by 3 may stem from a pawn or from a rook.
+// product divisible by 3 may stem from a pawn or from a rook. The threat test
+// and the king's attacker count are defined on the product of the codes of a
+// square's attackers; the threat test needs only which kinds attack (below),
+// the count is taken from the product itself.
 constexpr int PawnCode = 3;
 constexpr int KnightCode = 5;
 constexpr int BishopCode = 7;
@@ -83,147 +105,88 @@ constexpr int KingSafetyScale = 3100;
 // The opening lasts while fewer plies than this are recorded.
 constexpr int OpeningPlies = 20;
 
-// Ray order of the attacker record and the pin test. Even directions run
-// along ranks and files, odd ones along diagonals.
-using Rows = PrecalculatedMoveGeneration::Rows;
-constexpr Rows PrecalculatedMoveGeneration::* RayOrder[8] = {
-    &PrecalculatedMoveGeneration::northRay,     &PrecalculatedMoveGeneration::northEastRay,
-    &PrecalculatedMoveGeneration::eastRay,      &PrecalculatedMoveGeneration::southEastRay,
-    &PrecalculatedMoveGeneration::southRay,     &PrecalculatedMoveGeneration::southWestRay,
-    &PrecalculatedMoveGeneration::westRay,      &PrecalculatedMoveGeneration::northWestRay,
-};
-constexpr int NorthEast = 1, SouthEast = 3, SouthWest = 5, NorthWest = 7;
-constexpr int NoDirection = -1;
+constexpr Bitboard FileA = 0x0101010101010101ULL;
+constexpr Bitboard FileH = FileA << 7;
 
-constexpr bool isDiagonal(int direction) { return direction & 1; }
-
-// No ray is longer than seven squares, so every ray row holds its ListEnd
-// and a walk may run until it meets it.
-constexpr bool everyRayEnds()
+// The compiler's popcount is a library call unless the build assumes the
+// processor instruction, which it does not; this branch-free count is inlined.
+constexpr int countSquares(Bitboard b)
 {
-    for (auto rows : RayOrder)
-        for (int s = 0; s < 64; ++s)
-            if ((precalculatedMoves.*rows)[s][7] != ListEnd)
-                return false;
-    return true;
+    b -= (b >> 1) & 0x5555555555555555ULL;
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
 }
-static_assert(everyRayEnds());
 
-// Codes of Evaluation::occupant: a piece is type + 8 * colour, so that
-// code >> 3 is its colour. The edge code stands at ListEnd and ends walks.
-constexpr int EmptyCode = 7;
-constexpr int EdgeCode = 15;
-constexpr int CodeCount = 16;
-constexpr int pieceCode(int color, int type) { return type + 8 * color; }
-constexpr bool isPieceCode(int code) { return (code & 7) <= King; }
-
-using FactorRow = std::array<std::int8_t, CodeCount>;
-
-// The attacker factor of the first piece met on a ray, by the attacking
-// colour, the direction, whether the piece stands on the ray's first square,
-// and its code (1 for the other colour's pieces, empty squares and the
-// edge). A king or a pawn counts only from the first square, a pawn only
-// when it captures towards the ray's origin; a piece that cannot move along
-// the ray (a knight included) only blocks it.
-using FactorTable = std::array<std::array<std::array<FactorRow, 2>, 8>, 2>;
-
-constexpr FactorTable makeRayFactors()
+// For sets that are mostly empty or hold a square or two.
+constexpr int countFew(Bitboard b)
 {
-    FactorTable factors{};
-    for (int attacker = 0; attacker < 2; ++attacker)
-        for (int direction = 0; direction < 8; ++direction)
-            for (int first = 0; first < 2; ++first)
-                for (int code = 0; code < CodeCount; ++code) {
-                    int factor = 1;
-                    if (isPieceCode(code) && code >> 3 == attacker) {
-                        switch (code & 7) {
-                        case King: factor = first ? KingCode : 1; break;
-                        case Queen: factor = QueenCode; break;
-                        case Rook: factor = isDiagonal(direction) ? 1 : RookCode; break;
-                        case Bishop: factor = isDiagonal(direction) ? BishopCode : 1; break;
-                        case Pawn: {
-                            // White pawns capture north, so they stand south of their target.
-                            const bool captures = attacker == White
-                                ? direction == SouthEast || direction == SouthWest
-                                : direction == NorthEast || direction == NorthWest;
-                            factor = first && captures ? PawnCode : 1;
-                            break;
-                        }
-                        default: break;
-                        }
-                    }
-                    factors[attacker][direction][first][code] = static_cast<std::int8_t>(factor);
-                }
-    return factors;
+    int count = 0;
+    for (; b; b &= b - 1)
+        ++count;
+    return count;
 }
-constexpr FactorTable RayFactors = makeRayFactors();
 
-constexpr std::array<FactorRow, 2> makeKnightFactors()
+// Every square on or north (south) of a square of the set, on its file.
+constexpr Bitboard northFill(Bitboard b)
 {
-    std::array<FactorRow, 2> factors{};
-    for (int attacker = 0; attacker < 2; ++attacker)
-        for (int code = 0; code < CodeCount; ++code)
-            factors[attacker][code] = code == pieceCode(attacker, Knight) ? KnightCode : 1;
-    return factors;
+    b |= b << 8;
+    b |= b << 16;
+    return b | b << 32;
 }
-constexpr std::array<FactorRow, 2> KnightFactors = makeKnightFactors();
 
-// What a square does to a slider's mobility walk, by the slider's colour and
-// the square's code: pawns and own pieces stop it; it looks through enemy
-// pieces, with a bonus for the heavy ones it lines up on.
-enum Step : std::int8_t { Free, Stop, Through, ThroughHeavy };
-using StepRow = std::array<std::int8_t, CodeCount>;
-
-constexpr std::array<StepRow, 2> makeSteps(bool rookHeavy)
+constexpr Bitboard southFill(Bitboard b)
 {
-    std::array<StepRow, 2> steps{};
-    for (int color = 0; color < 2; ++color)
-        for (int code = 0; code < CodeCount; ++code) {
-            const int type = code & 7;
-            Step step = Stop;
-            if (code == EmptyCode)
-                step = Free;
-            else if (isPieceCode(code) && code >> 3 != color && type != Pawn)
-                step = type == Queen || type == King || (rookHeavy && type == Rook) ? ThroughHeavy : Through;
-            steps[color][code] = static_cast<std::int8_t>(step);
-        }
-    return steps;
+    b |= b >> 8;
+    b |= b >> 16;
+    return b | b >> 32;
 }
-constexpr auto BishopSteps = makeSteps(true); // a bishop's heavy pieces: rook, queen, king
-constexpr auto RookSteps = makeSteps(false);  // a rook's: queen, king
+
+// Towards the opponent's side (forward) or the own side, by colour.
+constexpr Bitboard forwardFill(int color, Bitboard b) { return color == White ? northFill(b) : southFill(b); }
+constexpr Bitboard forwardStep(int color, Bitboard b) { return color == White ? b << 8 : b >> 8; }
+constexpr Bitboard backwardFill(int color, Bitboard b) { return color == White ? southFill(b) : northFill(b); }
+constexpr Bitboard backwardStep(int color, Bitboard b) { return color == White ? b >> 8 : b << 8; }
+
+// The squares of the neighbouring files level with the set's squares.
+constexpr Bitboard sideways(Bitboard b) { return ((b & ~FileH) << 1) | ((b & ~FileA) >> 1); }
+
+// The squares within two of a square, itself included: the reach of the
+// knight's near-enemy term.
+constexpr std::array<Bitboard, 64> makeNearBoxes()
+{
+    std::array<Bitboard, 64> boxes{};
+    for (int s = 0; s < 64; ++s)
+        for (int rank = rankOf(s) - 2; rank <= rankOf(s) + 2; ++rank)
+            for (int file = fileOf(s) - 2; file <= fileOf(s) + 2; ++file)
+                if (rank >= 0 && rank < 8 && file >= 0 && file < 8)
+                    boxes[s] |= squareBit(makeSquare(file, rank));
+    return boxes;
+}
+constexpr std::array<Bitboard, 64> NearBoxes = makeNearBoxes();
 
 constexpr int mirror(int square) { return square ^ 56; }
 
 constexpr int tableSquare(int square, int color) { return color == White ? square : mirror(square); }
 
-constexpr int distance(int a, int b)
+constexpr auto makeDistances()
 {
-    const int files = fileOf(a) > fileOf(b) ? fileOf(a) - fileOf(b) : fileOf(b) - fileOf(a);
-    const int ranks = rankOf(a) > rankOf(b) ? rankOf(a) - rankOf(b) : rankOf(b) - rankOf(a);
-    return files > ranks ? files : ranks;
+    std::array<std::array<std::int8_t, 64>, 64> distances{};
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b) {
+            const int files = fileOf(a) > fileOf(b) ? fileOf(a) - fileOf(b) : fileOf(b) - fileOf(a);
+            const int ranks = rankOf(a) > rankOf(b) ? rankOf(a) - rankOf(b) : rankOf(b) - rankOf(a);
+            distances[a][b] = static_cast<std::int8_t>(files > ranks ? files : ranks);
+        }
+    return distances;
 }
-
-// The index in RayOrder of the ray from `from` that passes `to`, or
-// NoDirection. Only that ray can meet `to`, so a test that would walk all
-// eight rays of `from` looking for `to` walks this one alone.
-constexpr int directionBetween(int from, int to)
-{
-    const int files = fileOf(to) - fileOf(from);
-    const int ranks = rankOf(to) - rankOf(from);
-    if (files == 0)
-        return ranks > 0 ? 0 : ranks < 0 ? 4 : NoDirection;
-    if (ranks == 0)
-        return files > 0 ? 2 : 6;
-    if (files == ranks)
-        return files > 0 ? 1 : 5;
-    if (files == -ranks)
-        return files > 0 ? 3 : 7;
-    return NoDirection;
-}
+// The number of king steps between two squares.
+constexpr auto Distance = makeDistances();
 
 // How many pieces a product of attacker codes stands for, as the king term
 // counts them: one queen at most, then up to two each of rooks, bishops and
-// knights, the rest taken as pawns. Two pawns (3 * 3) read as one rook.
+// knights, the rest taken as pawns. Two pawns (3 * 3) read as one rook, and
+// what is left of a crowd (a second queen: 11) is read as pawns too.
 int attackerCount(std::int64_t product)
 {
     int count = 0;
@@ -243,6 +206,23 @@ int attackerCount(std::int64_t product)
     return total < 16 ? static_cast<int>(total) : 16;
 }
 
+// The rank of a colour's rearmost pawn on a file: White's lowest, 7 when it
+// has none there, Black's highest, 0 when it has none.
+int rearmostPawnRank(const Board& board, int color, int file)
+{
+    const Bitboard pawns = board.pieces(color, Pawn) & (FileA << file);
+    return color == White ? rankOf(lowestSquare(pawns | squareBit(makeSquare(file, 7))))
+                          : rankOf(highestSquare(pawns | squareBit(makeSquare(file, 0))));
+}
+
+std::int64_t codePower(int code, int count)
+{
+    std::int64_t power = 1;
+    for (int i = 0; i < count; ++i)
+        power *= code;
+    return power;
+}
+
 } // namespace
 
 Evaluation::Evaluation(const EvaluationParameters& weights) : parameters(weights)
@@ -254,337 +234,267 @@ Evaluation::Evaluation(const EvaluationParameters& weights) : parameters(weights
     pieceValues[Queen] = parameters.queenValue;
     pieceValues[King] = parameters.kingValue;
     std::copy(std::begin(parameters.isolatedPawn), std::end(parameters.isolatedPawn), isolatedByFile);
+
+    // The shelter a file gives a castled king, by how far its own pawn has
+    // moved (7: none left) and how close the enemy's has come (0: none).
+    for (int rank = 0; rank < 8; ++rank) {
+        ownShelter[rank] = rank == 7   ? parameters.shieldPawnMissing
+                           : rank == 2 ? parameters.shieldPawnAdvancedOne
+                           : rank == 1 ? 0
+                                       : parameters.shieldPawnAdvancedMore;
+        enemyShelter[rank] = rank == 0   ? parameters.shieldNoEnemyPawn
+                             : rank == 2 ? parameters.shieldEnemyPawnNear
+                             : rank == 3 ? parameters.shieldEnemyPawnFar
+                                         : 0;
+    }
 }
 
 int Evaluation::evaluate(const Board& board)
 {
-    // 1. Reset the work arrays.
-    std::fill(std::begin(pawnRank[White]), std::end(pawnRank[White]), 7);
-    std::fill(std::begin(pawnRank[Black]), std::end(pawnRank[Black]), 0);
-    std::fill(&attackProduct[0][0], &attackProduct[0][0] + 2 * 64, 1);
-    pieceMaterial[White] = pieceMaterial[Black] = 0;
-    pawnMaterial[White] = pawnMaterial[Black] = 0;
-    occupant[64] = occupant[ListEnd] = EdgeCode;
-
-    // 2. Material and the rearmost pawn of every file; the squares' codes
-    // for the walks.
-    for (int s = 0; s < 64; ++s) {
-        const int color = board.pieceColor[s];
-        if (color == NoColor) {
-            occupant[s] = EmptyCode;
-            continue;
-        }
-        const int type = board.pieceType[s];
-        occupant[s] = static_cast<std::int8_t>(pieceCode(color, type));
-        if (type == Pawn) {
-            pawnMaterial[color] += pieceValues[Pawn];
-            std::int32_t& rank = pawnRank[color][fileOf(s) + 1];
-            rank = color == White ? std::min(rank, rankOf(s)) : std::max(rank, rankOf(s));
-        } else {
-            pieceMaterial[color] += pieceValues[type];
-        }
-    }
-
-    // 3. The phase: opening by plies, endgame per side by the opponent's pieces.
-    int score[2] = {pawnMaterial[White] + pieceMaterial[White], pawnMaterial[Black] + pieceMaterial[Black]};
+    // The pieces of each side: their attacks, their counts and the terms that
+    // depend neither on the phase nor on the other side's attacks.
     const bool opening = board.historyCount < OpeningPlies;
-    const bool weak[2] = {pieceMaterial[Black] <= WeakMaterial, pieceMaterial[White] <= WeakMaterial};
-
-    // 4. The pieces in square order, each with the attackers of its own
-    // square. Pawns use no record and get none.
-    const PrecalculatedMoveGeneration& tables = *board.moveTables;
-    for (int s = 0; s < 64; ++s) {
-        const int code = occupant[s];
-        if (code == EmptyCode)
-            continue;
-        const int color = code >> 3;
-        const int type = code & 7;
-        if (type == Pawn) {
-            score[color] += pawnTerms(s, color);
-            continue;
-        }
-        recordAttackers(tables, s);
-        switch (type) {
-        case Knight: score[color] += knightTerms(board, s, color, weak[color], opening); break;
-        case Bishop: score[color] += bishopTerms(board, s, color, weak[color]); break;
-        case Rook: score[color] += rookTerms(board, s, color, weak[color]); break;
-        case Queen: score[color] += threatAndPin(board, s, color, Queen, weak[color]); break;
-        default: score[color] += kingTerms(s, color, weak[color]); break;
-        }
+    Side sides[2];
+    scorePieces<White>(board, opening, sides[White]);
+    scorePieces<Black>(board, opening, sides[Black]);
+    for (int color : {White, Black}) {
+        const Side& side = sides[color];
+        pawnMaterial[color] = side.pawns * pieceValues[Pawn];
+        pieceMaterial[color] = side.knights * pieceValues[Knight] + side.bishops * pieceValues[Bishop]
+                               + side.rooks * pieceValues[Rook] + side.queens * pieceValues[Queen]
+                               + pieceValues[King];
     }
 
-    // 5. From the side to move's point of view.
-    return board.sideToMove == White ? score[White] - score[Black] : score[Black] - score[White];
+    // From the side to move's point of view.
+    const int white = sideScore<White>(board, sides);
+    const int black = sideScore<Black>(board, sides);
+    return board.sideToMove == White ? white - black : black - white;
 }
 
-// The first piece on each ray, with its factor for that ray, and every
-// knight a jump away. Most factors are 1; the products are split into short
-// independent chains (straight and diagonal rays, two halves of the jumps)
-// so that the multiplications overlap.
-void Evaluation::recordAttackers(const PrecalculatedMoveGeneration& tables, int square)
+// Every term is a sum over pieces, so the order of the rest is free. The
+// phase: a side plays by its endgame terms when the opponent's piece
+// material is small.
+template <int Color>
+int Evaluation::sideScore(const Board& board, const Side (&sides)[2]) const
 {
-    std::int64_t whiteStraight = 1, whiteDiagonal = 1, whiteJumps = 1, whiteJumpsToo = 1;
-    std::int64_t blackStraight = 1, blackDiagonal = 1, blackJumps = 1, blackJumpsToo = 1;
-    for (int direction = 0; direction < 8; direction += 2) {
-        const std::int32_t* ray = (tables.*RayOrder[direction])[square];
-        int i = 0;
-        while (occupant[ray[i]] == EmptyCode)
-            ++i;
-        const int code = occupant[ray[i]];
-        whiteStraight *= RayFactors[White][direction][i == 0][code];
-        blackStraight *= RayFactors[Black][direction][i == 0][code];
+    const EvaluationParameters& w = parameters;
+    const Side& side = sides[Color];
+    const Side& enemy = sides[Color ^ 1];
+    const bool weak = pieceMaterial[Color ^ 1] <= WeakMaterial;
+    int score = pawnMaterial[Color] + pieceMaterial[Color] + side.terms + pawnTerms<Color>(board)
+                + hangingAndPinned<Color>(board, side.attacks, enemy.attacks, weak)
+                + kingTerms<Color>(board, weak, enemy.attacks);
+    if (weak)
+        score += side.outposts * w.knightOutpost + side.bishops * w.bishopEndgame;
+    return score;
+}
+
+// One pass over a colour's pieces. A square is attacked by a piece exactly
+// when that piece would stand first on one of the square's rays (or a jump or
+// a step away) and can move along that line, so the attack sets of the
+// pieces, unioned per kind, answer every question of the threat test.
+// Mobility: free squares plus enemy pieces looked through, up to an own piece
+// or a pawn of either colour; each heavy enemy piece passed adds a line bonus.
+template <int Color>
+void Evaluation::scorePieces(const Board& board, bool opening, Side& side) const
+{
+    const EvaluationParameters& w = parameters;
+    const int enemyColor = Color ^ 1;
+    const Bitboard occupied = board.occupied;
+    const Bitboard enemies = board.colorBitboards[enemyColor];
+    const Bitboard blockers = board.colorBitboards[Color] | board.typeBitboards[Pawn];
+    const Bitboard enemyQueenOrKing = enemies & (board.typeBitboards[Queen] | board.typeBitboards[King]);
+    const Bitboard enemyHeavy = enemyQueenOrKing | (enemies & board.typeBitboards[Rook]);
+    const Bitboard lookThrough = enemies & ~board.typeBitboards[Pawn];
+    const Bitboard ownPawns = board.pieces(Color, Pawn);
+    const Bitboard enemyPawns = board.pieces(enemyColor, Pawn);
+    AttackMaps& maps = side.attacks;
+
+    // Pawns stand on the second to seventh rank only.
+    const auto row = [ownPawns](int rank) {
+        return PawnRows[Color == White ? rank : 7 - rank][(ownPawns >> (8 * rank)) & 0xFF];
+    };
+    const int pawnRows = row(1) + row(2) + row(3) + row(4) + row(5) + row(6);
+    side.pawns = pawnRows & PawnCountBits;
+    int terms = pawnRows >> PawnTableShift;
+    maps.pawns = Color == White ? ((ownPawns & ~FileA) << 7) | ((ownPawns & ~FileH) << 9)
+                                : ((ownPawns & ~FileA) >> 9) | ((ownPawns & ~FileH) >> 7);
+
+    // Knights: neighbours, distance to the own king, and outposts, the
+    // squares no enemy pawn on a neighbouring file can still advance to attack.
+    const int king = board.kingSquare[Color];
+    const int near = opening ? w.knightNearEnemyOpening : w.knightNearEnemy;
+    maps.knights = 0;
+    side.knights = 0;
+    for (Bitboard knights = board.pieces(Color, Knight); knights; knights &= knights - 1) {
+        const int square = lowestSquare(knights);
+        maps.knights |= bitboardTables.knightAttacks[square];
+        terms += KnightTable[tableSquare(square, Color)] + countSquares(NearBoxes[square] & enemies) * near
+                 + w.knightKingDistance * Distance[square][king];
+        ++side.knights;
     }
-    for (int direction = 1; direction < 8; direction += 2) {
-        const std::int32_t* ray = (tables.*RayOrder[direction])[square];
-        int i = 0;
-        while (occupant[ray[i]] == EmptyCode)
-            ++i;
-        const int code = occupant[ray[i]];
-        whiteDiagonal *= RayFactors[White][direction][i == 0][code];
-        blackDiagonal *= RayFactors[Black][direction][i == 0][code];
+    const Bitboard outposts = ~backwardFill(Color, backwardStep(Color, sideways(enemyPawns)));
+    side.outposts = countFew(board.pieces(Color, Knight) & outposts);
+
+    // Bishops: each square next to the enemy king that one sees is a bonus.
+    const Bitboard zone = bitboardTables.kingAttacks[board.kingSquare[enemyColor]];
+    maps.bishops = 0;
+    side.bishops = 0;
+    for (Bitboard bishops = board.pieces(Color, Bishop); bishops; bishops &= bishops - 1) {
+        const int square = lowestSquare(bishops);
+        const Bitboard seen = bishopLineAttacks(square, occupied);
+        maps.bishops |= seen;
+        const Bitboard reach = seen & lookThrough ? bishopLineAttacks(square, blockers) & ~blockers : seen & ~occupied;
+        terms += BishopTable[tableSquare(square, Color)] + countFew(seen & zone) * w.bishopKingZone
+                 + countSquares(reach) - 4 + countFew(reach & enemyHeavy) * w.bishopLineOnHeavyPiece;
+        ++side.bishops;
     }
-    const std::int32_t* jumps = tables.knightJumps[square];
-    for (int i = 0; i < 8; i += 2) {
-        const int code = occupant[jumps[i]];
-        const int codeToo = occupant[jumps[i + 1]];
-        whiteJumps *= KnightFactors[White][code];
-        blackJumps *= KnightFactors[Black][code];
-        whiteJumpsToo *= KnightFactors[White][codeToo];
-        blackJumpsToo *= KnightFactors[Black][codeToo];
+
+    // Rooks: files without own pawns, the seventh rank.
+    const Bitboard seventh = Color == White ? Bitboard{0xFF} << 48 : Bitboard{0xFF} << 8;
+    maps.rooks = 0;
+    side.rooks = 0;
+    for (Bitboard rooks = board.pieces(Color, Rook); rooks; rooks &= rooks - 1) {
+        const int square = lowestSquare(rooks);
+        const Bitboard seen = rookLineAttacks(square, occupied);
+        maps.rooks |= seen;
+        const Bitboard file = FileA << fileOf(square);
+        if (!(ownPawns & file))
+            terms += enemyPawns & file ? w.rookHalfOpenFile : w.rookOpenFile;
+        const Bitboard reach = seen & lookThrough ? rookLineAttacks(square, blockers) & ~blockers : seen & ~occupied;
+        terms += countSquares(reach) + countFew(reach & enemyQueenOrKing) * w.rookLineOnQueenOrKing;
+        ++side.rooks;
     }
-    attackProduct[White][square] = whiteStraight * whiteDiagonal * (whiteJumps * whiteJumpsToo);
-    attackProduct[Black][square] = blackStraight * blackDiagonal * (blackJumps * blackJumpsToo);
+    terms += countFew(board.pieces(Color, Rook) & seventh) * w.rookOnSeventh;
+
+    maps.queens = 0;
+    side.queens = 0;
+    for (Bitboard queens = board.pieces(Color, Queen); queens; queens &= queens - 1) {
+        const int square = lowestSquare(queens);
+        maps.queens |= bishopLineAttacks(square, occupied) | rookLineAttacks(square, occupied);
+        ++side.queens;
+    }
+    maps.king = bitboardTables.kingAttacks[king];
+    maps.all = maps.pawns | maps.knights | maps.bishops | maps.rooks | maps.queens | maps.king;
+    side.terms = terms;
 }
 
-// Are the squares strictly between `from` and `to`, along `direction`, empty?
-// Precondition: `to` lies on that ray of `from`.
-bool Evaluation::clearBetween(const PrecalculatedMoveGeneration& tables, int from, int to, int direction) const
+// Threatened pieces: attacked, and either undefended or attacked by something
+// that may be worth less. For a knight or bishop that is a pawn or a rook (the
+// codes divisible by 3); for a rook or queen also a knight or bishop (3, 5, 7;
+// a queen's divisor 9 adds nothing that 3 does not catch). Pinned pieces: the
+// only piece between the own king and an enemy slider moving along that line.
+template <int Color>
+int Evaluation::hangingAndPinned(const Board& board, const AttackMaps& own, const AttackMaps& enemy, bool weak) const
 {
-    const std::int32_t* ray = (tables.*RayOrder[direction])[from];
-    for (int i = 0; ray[i] != to; ++i)
-        if (occupant[ray[i]] != EmptyCode)
-            return false;
-    return true;
+    const EvaluationParameters& w = parameters;
+    const int enemyColor = Color ^ 1;
+    const Bitboard minors = board.pieces(Color, Knight) | board.pieces(Color, Bishop);
+    const Bitboard majors = board.pieces(Color, Rook) | board.pieces(Color, Queen);
+
+    const Bitboard exposed = ~own.all | enemy.pawns | enemy.rooks;
+    const Bitboard hanging = enemy.all & ((minors & exposed) | (majors & (exposed | enemy.knights | enemy.bishops)));
+
+    const int king = board.kingSquare[Color];
+    const Bitboard enemyQueens = board.pieces(enemyColor, Queen);
+    Bitboard snipers = (bitboardTables.rookLines[king] & (board.pieces(enemyColor, Rook) | enemyQueens))
+                       | (bitboardTables.bishopLines[king] & (board.pieces(enemyColor, Bishop) | enemyQueens));
+    Bitboard pinned = 0;
+    for (; snipers; snipers &= snipers - 1) {
+        const Bitboard between = bitboardTables.between[king][lowestSquare(snipers)] & board.occupied;
+        if (between && !(between & (between - 1)))
+            pinned |= between;
+    }
+    pinned &= minors | majors;
+
+    return countFew(hanging) * (weak ? w.hangingPieceEndgame : w.hangingPiece)
+           + countFew(pinned) * (weak ? w.pinnedPieceEndgame : w.pinnedPiece);
 }
 
-// Pinned against its own king: the piece is the first one on a ray from the
-// king and the next one behind it is an enemy slider moving along that ray.
-bool Evaluation::isPinned(const Board& board, int square, int color) const
+// Pawn structure for all of a side's pawns at once, by filling along the
+// files: which pawns have an own pawn behind them, none on either
+// neighbouring file, none level or behind there, or no enemy pawn ahead on
+// their own or a neighbouring file. Pawns never stand on the first or last
+// rank, so "no pawn on the file" and "the rearmost pawn stands on the last
+// rank" never need telling apart.
+template <int Color>
+int Evaluation::pawnTerms(const Board& board) const
 {
-    const PrecalculatedMoveGeneration& tables = *board.moveTables;
-    const int king = board.kingSquare[color];
-    const int direction = directionBetween(king, square);
-    if (direction == NoDirection || !clearBetween(tables, king, square, direction))
-        return false;
-    const std::int32_t* ray = (tables.*RayOrder[direction])[square];
-    int i = 0;
-    while (occupant[ray[i]] == EmptyCode)
-        ++i;
-    const int code = occupant[ray[i]];
-    if (!isPieceCode(code) || code >> 3 == color)
-        return false;
-    const int type = code & 7;
-    return type == Queen || type == (isDiagonal(direction) ? Bishop : Rook);
+    const EvaluationParameters& w = parameters;
+    const Bitboard pawns = board.pieces(Color, Pawn);
+    const Bitboard enemyPawns = board.pieces(Color ^ 1, Pawn);
+    const Bitboard beside = sideways(pawns);
+    const Bitboard besideAhead = forwardFill(Color, beside); // level with or ahead of a neighbour
+    const Bitboard besideFiles = besideAhead | backwardFill(Color, beside);
+
+    const Bitboard doubled = pawns & forwardFill(Color, forwardStep(Color, pawns));
+    const Bitboard isolated = pawns & ~besideFiles;
+    const Bitboard backward = pawns & besideFiles & ~besideAhead;
+    const Bitboard guarded = backwardFill(Color, backwardStep(Color, enemyPawns | sideways(enemyPawns)));
+    const Bitboard passed = pawns & ~guarded;
+    const Bitboard freePath = passed & ~backwardFill(Color, backwardStep(Color, board.occupied));
+
+    int value = countFew(doubled) * w.doubledPawn + countFew(backward) * w.backwardPawn
+                + countFew(freePath) * w.passedPawnFreePath;
+    for (Bitboard b = isolated; b; b &= b - 1)
+        value += isolatedByFile[fileOf(lowestSquare(b))];
+    for (Bitboard b = passed; b; b &= b - 1) {
+        const int rank = rankOf(lowestSquare(b));
+        value += w.passedPawnPerRank * (Color == White ? rank : 7 - rank);
+    }
+    return value;
 }
 
-// A piece is threatened when attacked and either undefended or attacked by
-// something that may be worth less: codes divisible by 3 (pawn or rook) for
-// minor pieces, by 3, 5 or 7 for a rook, by 3, 5, 7 or 9 for a queen.
-int Evaluation::threatAndPin(const Board& board, int square, int color, int type, bool weak) const
+template <int Color>
+int Evaluation::kingTerms(const Board& board, bool weak, const AttackMaps& enemy) const
 {
-    const std::int64_t attackers = attackProduct[color ^ 1][square];
-    const std::int64_t defenders = attackProduct[color][square];
+    const EvaluationParameters& w = parameters;
+    const int square = board.kingSquare[Color];
     int value = 0;
-    if (attackers > 1) {
-        bool threatened = defenders == 1 || attackers % PawnCode == 0;
-        if (type >= Rook)
-            threatened = threatened || attackers % KnightCode == 0 || attackers % BishopCode == 0;
-        if (type == Queen)
-            threatened = threatened || attackers % RookCode == 0;
-        if (threatened)
-            value += weak ? parameters.hangingPieceEndgame : parameters.hangingPiece;
+    if (enemy.all & squareBit(square)) {
+        // The count is defined on the product of the attackers' codes.
+        const int enemyColor = Color ^ 1;
+        const Bitboard diagonal = bishopLineAttacks(square, board.occupied);
+        const Bitboard straight = rookLineAttacks(square, board.occupied);
+        const auto attackers = [&](Bitboard reach, int type) {
+            return countFew(reach & board.pieces(enemyColor, type));
+        };
+        const std::int64_t product =
+            codePower(PawnCode, attackers(bitboardTables.pawnAttacks[Color][square], Pawn))
+            * codePower(KnightCode, attackers(bitboardTables.knightAttacks[square], Knight))
+            * codePower(BishopCode, attackers(diagonal, Bishop)) * codePower(RookCode, attackers(straight, Rook))
+            * codePower(QueenCode, attackers(diagonal | straight, Queen))
+            * codePower(KingCode, attackers(bitboardTables.kingAttacks[square], King));
+        value = w.kingAttacker * attackerCount(product);
     }
-    if (isPinned(board, square, color))
-        value += weak ? parameters.pinnedPieceEndgame : parameters.pinnedPiece;
-    return value;
-}
-
-int Evaluation::pawnTerms(int square, int color) const
-{
-    const std::int32_t* own = pawnRank[color];
-    const std::int32_t* enemy = pawnRank[color ^ 1];
-    const int f = fileOf(square);
-    const int r = rankOf(square);
-    const EvaluationParameters& w = parameters;
-    int value = PawnTable[tableSquare(square, color)];
-    if (color == White) {
-        if (own[f + 1] < r)
-            value += w.doubledPawn;
-        if (own[f] == 7 && own[f + 2] == 7)
-            value += isolatedByFile[f];
-        else if (own[f] > r && own[f + 2] > r)
-            value += w.backwardPawn;
-        if (enemy[f] <= r && enemy[f + 1] <= r && enemy[f + 2] <= r) {
-            value += w.passedPawnPerRank * r;
-            bool pathFree = true;
-            for (int t = square + 8; t < 64 && pathFree; t += 8)
-                pathFree = occupant[t] == EmptyCode;
-            if (pathFree)
-                value += w.passedPawnFreePath;
-        }
-    } else {
-        if (own[f + 1] > r)
-            value += w.doubledPawn;
-        if (own[f] == 0 && own[f + 2] == 0)
-            value += isolatedByFile[f];
-        else if (own[f] < r && own[f + 2] < r)
-            value += w.backwardPawn;
-        if (enemy[f] >= r && enemy[f + 1] >= r && enemy[f + 2] >= r) {
-            value += w.passedPawnPerRank * (7 - r);
-            bool pathFree = true;
-            for (int t = square - 8; t >= 0 && pathFree; t -= 8)
-                pathFree = occupant[t] == EmptyCode;
-            if (pathFree)
-                value += w.passedPawnFreePath;
-        }
-    }
-    return value;
-}
-
-int Evaluation::knightTerms(const Board& board, int square, int color, bool weak, bool opening) const
-{
-    const EvaluationParameters& w = parameters;
-    int value = threatAndPin(board, square, color, Knight, weak);
-    value += KnightTable[tableSquare(square, color)];
-
-    // Enemy pieces of any kind within two squares.
-    const int f = fileOf(square);
-    const int r = rankOf(square);
-    const int enemyColor = color ^ 1;
-    int near = 0;
-    for (int rank = std::max(r - 2, 0); rank <= std::min(r + 2, 7); ++rank)
-        for (int file = std::max(f - 2, 0); file <= std::min(f + 2, 7); ++file)
-            near += board.pieceColor[makeSquare(file, rank)] == enemyColor;
-    value += near * (opening ? w.knightNearEnemyOpening : w.knightNearEnemy);
-
-    value += w.knightKingDistance * distance(square, board.kingSquare[color]);
-
-    // Outpost: no enemy pawn on a neighbouring file stands where it could
-    // still advance to attack the knight.
-    if (weak) {
-        const std::int32_t* enemy = pawnRank[enemyColor];
-        const bool outpost = color == White ? enemy[f] <= r && enemy[f + 2] <= r
-                                            : enemy[f] >= r && enemy[f + 2] >= r;
-        if (outpost)
-            value += w.knightOutpost;
-    }
-    return value;
-}
-
-// Free squares plus enemy pieces looked through, each heavy one with `bonus`.
-int Evaluation::mobility(const PrecalculatedMoveGeneration& tables, int square, int firstDirection,
-                         const StepRow& steps, int bonus) const
-{
-    int count = 0;
-    for (int direction = firstDirection; direction < 8; direction += 2) {
-        const std::int32_t* ray = (tables.*RayOrder[direction])[square];
-        for (int i = 0;; ++i) {
-            const int step = steps[occupant[ray[i]]];
-            if (step == Stop)
-                break;
-            ++count;
-            if (step == ThroughHeavy)
-                count += bonus;
-        }
-    }
-    return count;
-}
-
-int Evaluation::bishopTerms(const Board& board, int square, int color, bool weak) const
-{
-    const EvaluationParameters& w = parameters;
-    const PrecalculatedMoveGeneration& tables = *board.moveTables;
-    int value = threatAndPin(board, square, color, Bishop, weak);
-    value += BishopTable[tableSquare(square, color)];
     if (weak)
-        value += w.bishopEndgame;
-
-    // King zone: squares next to the enemy king that the bishop sees, the
-    // square it stands on not included.
-    const std::int32_t* steps = tables.kingSteps[board.kingSquare[color ^ 1]];
-    for (int i = 0; i < 8 && steps[i] != ListEnd; ++i) {
-        const int zone = steps[i];
-        const int direction = directionBetween(zone, square);
-        if (direction != NoDirection && isDiagonal(direction) && clearBetween(tables, zone, square, direction))
-            value += w.bishopKingZone;
-    }
-
-    return value - 4 + mobility(tables, square, NorthEast, BishopSteps[color], w.bishopLineOnHeavyPiece);
-}
-
-int Evaluation::rookTerms(const Board& board, int square, int color, bool weak) const
-{
-    const EvaluationParameters& w = parameters;
-    int value = threatAndPin(board, square, color, Rook, weak);
-
-    const int file = fileOf(square) + 1;
-    const bool white = color == White;
-    if (pawnRank[color][file] == (white ? 7 : 0))
-        value += pawnRank[color ^ 1][file] == (white ? 0 : 7) ? w.rookOpenFile : w.rookHalfOpenFile;
-    if (rankOf(square) == (white ? 6 : 1))
-        value += w.rookOnSeventh;
-
-    return value + mobility(*board.moveTables, square, 0, RookSteps[color], w.rookLineOnQueenOrKing);
-}
-
-int Evaluation::kingTerms(int square, int color, bool weak) const
-{
-    const EvaluationParameters& w = parameters;
-    int value = w.kingAttacker * attackerCount(attackProduct[color ^ 1][square]);
-    if (weak)
-        return value + KingEndgameTable[tableSquare(square, color)];
+        return value + KingEndgameTable[tableSquare(square, Color)];
 
     // Table value and shelter, scaled by the opponent's piece material.
-    int bracket = KingTable[tableSquare(square, color)];
+    int bracket = KingTable[tableSquare(square, Color)];
     const int f = fileOf(square);
     if (f <= 2) {
-        bracket += shelter(color, 0) + shelter(color, 1) + shelter(color, 2) / 2;
+        bracket += shelter<Color>(board, 0) + shelter<Color>(board, 1) + shelter<Color>(board, 2) / 2;
     } else if (f >= 5) {
-        bracket += shelter(color, 7) + shelter(color, 6) + shelter(color, 5) / 2;
+        bracket += shelter<Color>(board, 7) + shelter<Color>(board, 6) + shelter<Color>(board, 5) / 2;
     } else {
         // A king still in the centre suffers from files without any pawn.
         for (int file = f - 1; file <= f + 1; ++file)
-            if (pawnRank[White][file + 1] == 7 && pawnRank[Black][file + 1] == 0)
+            if (!(board.typeBitboards[Pawn] & (FileA << file)))
                 bracket += w.kingOpenFile;
     }
-    return value + bracket * pieceMaterial[color ^ 1] / KingSafetyScale;
+    return value + bracket * pieceMaterial[Color ^ 1] / KingSafetyScale;
 }
 
 // The pawns of one file in front of a castled king: how far the own pawn has
 // moved and how close the enemy pawn has come.
-int Evaluation::shelter(int color, int file) const
+template <int Color>
+int Evaluation::shelter(const Board& board, int file) const
 {
-    const EvaluationParameters& w = parameters;
-    const int own = pawnRank[color][file + 1];
-    const int enemy = pawnRank[color ^ 1][file + 1];
     // Ranks counted from the king's own side of the board.
-    const bool white = color == White;
-    const int ownRank = white ? own : 7 - own;
-    const int enemyRank = white ? enemy : 7 - enemy;
-    int value = 0;
-    if (ownRank == 7)
-        value += w.shieldPawnMissing;
-    else if (ownRank == 2)
-        value += w.shieldPawnAdvancedOne;
-    else if (ownRank != 1)
-        value += w.shieldPawnAdvancedMore;
-    if (enemyRank == 0)
-        value += w.shieldNoEnemyPawn;
-    else if (enemyRank == 2)
-        value += w.shieldEnemyPawnNear;
-    else if (enemyRank == 3)
-        value += w.shieldEnemyPawnFar;
-    return value;
+    const int own = rearmostPawnRank(board, Color, file);
+    const int enemy = rearmostPawnRank(board, Color ^ 1, file);
+    return Color == White ? ownShelter[own] + enemyShelter[enemy] : ownShelter[7 - own] + enemyShelter[7 - enemy];
 }
 
 } // namespace vrnchess

@@ -3,13 +3,12 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/eval/evaluation_parameters.h"
 
-#include <array>
 #include <cstdint>
 
 namespace vrnchess {
 
 // Static evaluation: material, piece-square tables, pawn structure, king
-// shelter and piece terms that rest on a per-square record of attackers.
+// shelter and piece terms that rest on the attackers of each piece's square.
 // Every Search owns one, built from its Engine's weights; two Engines built
 // from different weights share all code and differ only in `parameters`.
 class Evaluation {
@@ -18,49 +17,57 @@ public:
     virtual ~Evaluation() = default;
 
     // Score in centipawns for the side to move. Knows nothing of mate,
-    // stalemate or repetition. Allocates nothing; reads the board and its move
-    // tables and writes only the work arrays below.
-    // Precondition: one king of each colour, kingSquare right.
+    // stalemate or repetition. Allocates nothing; reads the board's square
+    // sets and piece placement and writes only the work arrays below.
+    // Precondition: one king of each colour, kingSquare right, the square
+    // sets in step with the mailbox, no pawn on the first or last rank (as
+    // loadFen and makeMove guarantee).
     int evaluate(const Board& board);
 
     // Work arrays, refilled by every call; nothing reads them between calls.
-    // Per colour and file index f + 1 (indices 0 and 9 are guards standing for
-    // missing files): the rank of the rearmost pawn, White the lowest (7 when
-    // none), Black the highest (0 when none).
-    std::int32_t pawnRank[2][10];
     std::int32_t pieceMaterial[2]; // knights, bishops, rooks, queens and the king
     std::int32_t pawnMaterial[2];
 
     std::int32_t isolatedByFile[8];
 
-    // Per attacking colour and square, the product of the attacker codes
-    // (pawn 3, knight 5, bishop 7, rook 9, queen 11, king 13) of that colour's
-    // pieces attacking the square; 1 = no attacker. Filled for the squares of
-    // the pieces that use it (all but pawns) as the piece pass reaches them.
-    // 64 bits: a square can have up to 16 attackers, and with promoted queens
-    // the product outgrows 32 bits.
-    std::int64_t attackProduct[2][64];
-
     EvaluationParameters parameters;
     std::int32_t pieceValues[6]; // by piece type; the search reads it too
 
 private:
-    void recordAttackers(const PrecalculatedMoveGeneration& tables, int square);
-    bool clearBetween(const PrecalculatedMoveGeneration& tables, int from, int to, int direction) const;
-    bool isPinned(const Board& board, int square, int color) const;
-    int threatAndPin(const Board& board, int square, int color, int type, bool weak) const;
-    int mobility(const PrecalculatedMoveGeneration& tables, int square, int firstDirection,
-                 const std::array<std::int8_t, 16>& steps, int bonus) const;
-    int pawnTerms(int square, int color) const;
-    int knightTerms(const Board& board, int square, int color, bool weak, bool opening) const;
-    int bishopTerms(const Board& board, int square, int color, bool weak) const;
-    int rookTerms(const Board& board, int square, int color, bool weak) const;
-    int kingTerms(int square, int color, bool weak) const;
-    int shelter(int color, int file) const;
+    // The king shelter weights by the rank of a file's rearmost own and enemy
+    // pawn, counted from the king's side of the board; filled by the constructor.
+    std::int32_t ownShelter[8];
+    std::int32_t enemyShelter[8];
 
-    // The board's squares as piece codes (type + 8 * colour, 7 empty) for
-    // the ray walks, with a stopper at ListEnd; filled by the material pass.
-    std::int8_t occupant[ListEnd + 1];
+    // What one colour's pieces attack, by kind of attacker; sliders are
+    // stopped by the first piece of either colour.
+    struct AttackMaps {
+        Bitboard pawns, knights, bishops, rooks, queens, king;
+        Bitboard all;
+    };
+
+    // What the pass over one colour's pieces leaves for the terms that need
+    // the phase or the other colour's attacks.
+    struct Side {
+        AttackMaps attacks;
+        int pawns, knights, bishops, rooks, queens;
+        int outposts; // knights that no enemy pawn can ever attack
+        int terms;    // the piece terms that need neither
+    };
+
+    // The per-colour parts, for White or Black.
+    template <int Color>
+    void scorePieces(const Board& board, bool opening, Side& side) const;
+    template <int Color>
+    int sideScore(const Board& board, const Side (&sides)[2]) const;
+    template <int Color>
+    int hangingAndPinned(const Board& board, const AttackMaps& own, const AttackMaps& enemy, bool weak) const;
+    template <int Color>
+    int pawnTerms(const Board& board) const;
+    template <int Color>
+    int kingTerms(const Board& board, bool weak, const AttackMaps& enemy) const;
+    template <int Color>
+    int shelter(const Board& board, int file) const;
 };
 
 } // namespace vrnchess
