@@ -1,10 +1,15 @@
 #include "vrnchess/search/hash_table.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace vrnchess {
 
-HashTable::HashTable(std::uint32_t count) : entries(new HashEntry[count]()), entryCount(count) {}
+HashTable::HashTable(std::uint32_t count)
+    : entries(new HashEntry[count]()), entryCount(count), indexMask(count - 1)
+{
+    assert((count & (count - 1)) == 0);
+}
 
 void HashTable::store(std::uint64_t key, int depth, int score, const Move& move, Bound bound)
 {

@@ -33,10 +33,12 @@ class HashTable {
 public:
     static constexpr std::uint32_t DefaultEntryCount = 1u << 20;
 
+    // `count` must be a power of two (or 0 for a table that stores nothing):
+    // the index is then the low key bits, with no division.
     explicit HashTable(std::uint32_t count = DefaultEntryCount);
     virtual ~HashTable() = default;
 
-    HashEntry& probe(std::uint64_t key) { return entries[static_cast<std::uint32_t>(key) % entryCount]; }
+    HashEntry& probe(std::uint64_t key) { return entries[static_cast<std::uint32_t>(key) & indexMask]; }
     // A shallower result never replaces a deeper one of the same position;
     // any other store overwrites the slot. Scores go in unadjusted.
     void store(std::uint64_t key, int depth, int score, const Move& move, Bound bound);
@@ -45,6 +47,7 @@ public:
 
     std::unique_ptr<HashEntry[]> entries;
     std::uint32_t entryCount;
+    std::uint32_t indexMask; // entryCount - 1: keyLow mod entryCount
 };
 
 } // namespace vrnchess
