@@ -3,6 +3,7 @@
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/console/engine.h"
 #include "vrnchess/console/word_reader.h"
+#include "vrnchess/xboard/xboard_loop.h"
 
 #include <cstdio>
 #include <memory>
@@ -109,7 +110,8 @@ int runConsole()
             std::fputs("Program quit\n", stdout);
             return 0;
         } else if (w == "xboard") {
-            std::fputs("Illegal move.\n", stdout);
+            xboardLoop(*engine);
+            return 0;
         } else if (w == "help") {
             std::fputs(HelpText, stdout);
         } else {
