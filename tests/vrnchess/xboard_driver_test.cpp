@@ -10,8 +10,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -153,27 +153,88 @@ TEST(XboardDriver, LimitCommandsSetBothLimitsWithinBounds)
     }
 }
 
-// The thinking lines and the move line of one engine move, in shape only.
-const std::string ThinkingLine = "-?[0-9]+ -?[0-9]+ [0-9]+ [0-9]+( [a-h][1-8][a-h][1-8][NBRQ]?)*\n";
-const std::string MoveLine = "move [a-h][1-8][a-h][1-8][NBRQ]?\n";
+// Shapes of what a search prints, whose content changes with the evaluation.
+bool isMoveText(const std::string& text)
+{
+    auto isFile = [](char c) { return c >= 'a' && c <= 'h'; };
+    auto isRank = [](char c) { return c >= '1' && c <= '8'; };
+    if (text.size() != 4 && text.size() != 5)
+        return false;
+    return isFile(text[0]) && isRank(text[1]) && isFile(text[2]) && isRank(text[3])
+           && (text.size() == 4 || std::string("NBRQ").find(text[4]) != std::string::npos);
+}
+
+// The lines printed after `prefix`; nothing when the output does not begin
+// with it or does not end with a line end.
+std::optional<std::vector<std::string>> linesAfter(const std::string& output, const std::string& prefix)
+{
+    if (output.rfind(prefix, 0) != 0 || (output.size() > prefix.size() && output.back() != '\n'))
+        return std::nullopt;
+    std::vector<std::string> lines;
+    std::istringstream in(output.substr(prefix.size()));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The move of a line "<head><move>", or "" for any other line.
+std::string moveAfter(const std::string& line, const std::string& head)
+{
+    if (line.rfind(head, 0) != 0 || !isMoveText(line.substr(head.size())))
+        return "";
+    return line.substr(head.size());
+}
+
+// The moves of the "move ..." lines that make up all output after `prefix`;
+// nothing when anything else was printed.
+std::optional<std::vector<std::string>> engineMoves(const std::string& output, const std::string& prefix)
+{
+    auto lines = linesAfter(output, prefix);
+    if (!lines)
+        return std::nullopt;
+    for (auto& line : *lines) {
+        line = moveAfter(line, "move ");
+        if (line.empty())
+            return std::nullopt;
+    }
+    return lines;
+}
+
+// The depth of a thinking line "depth score centiseconds nodes move...", or -1.
+int thinkingDepth(const std::string& line)
+{
+    std::istringstream in(line);
+    long long depth = 0, score = 0, time = 0, nodes = 0;
+    if (!(in >> depth >> score >> time >> nodes) || time < 0 || nodes < 0)
+        return -1;
+    for (std::string move; in >> move;)
+        if (!isMoveText(move))
+            return -1;
+    return static_cast<int>(depth);
+}
 
 TEST(XboardDriver, DepthLimitBoundsTheThinkingLines)
 {
-    for (int depth = 1; depth <= 3; ++depth) {
-        const auto run = runXboard("sd " + std::to_string(depth) + "\ngo\n");
-        ASSERT_TRUE(std::regex_match(run.output, std::regex(Start + "(" + ThinkingLine + ")+" + MoveLine)))
-            << run.output;
-        std::istringstream lines(run.output.substr(Start.size()));
-        int deepest = 0;
-        for (std::string line; std::getline(lines, line) && line.rfind("move ", 0) != 0;)
-            deepest = std::max(deepest, std::stoi(line));
-        EXPECT_EQ(deepest, depth);
+    for (const char* prefix : {"", "nopost\npost\n"}) {
+        for (int depth = 1; depth <= 3; ++depth) {
+            const auto run = runXboard(prefix + ("sd " + std::to_string(depth)) + "\ngo\n");
+            const auto lines = linesAfter(run.output, Start);
+            ASSERT_TRUE(lines && lines->size() >= 2) << run.output;
+            EXPECT_NE(moveAfter(lines->back(), "move "), "") << run.output;
+            int deepest = 0;
+            for (std::size_t i = 0; i + 1 < lines->size(); ++i) {
+                const int d = thinkingDepth((*lines)[i]);
+                EXPECT_GE(d, 1) << (*lines)[i];
+                deepest = std::max(deepest, d);
+            }
+            EXPECT_EQ(deepest, depth) << run.output;
+        }
     }
     // Without thinking output only the move remains.
     const auto quiet = runXboard("sd 1\nnopost\ngo\n");
-    EXPECT_TRUE(std::regex_match(quiet.output, std::regex(Start + MoveLine))) << quiet.output;
-    const auto again = runXboard("sd 1\nnopost\npost\ngo\n");
-    EXPECT_TRUE(std::regex_match(again.output, std::regex(Start + "(" + ThinkingLine + ")+" + MoveLine)));
+    const auto moves = engineMoves(quiet.output, Start);
+    ASSERT_TRUE(moves) << quiet.output;
+    EXPECT_EQ(moves->size(), 1u);
 }
 
 TEST(XboardDriver, OnlyAnUpperCaseLetterChoosesAnUnderpromotion)
@@ -295,11 +356,12 @@ TEST(XboardDriver, ResignationShowsTheMoveWithoutPlayingIt)
 TEST(XboardDriver, HintNamesAMoveWithoutMakingIt)
 {
     const auto run = runXboard("sd 1\nnopost\nhint\ne2e4\n");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(run.output, match, std::regex(Start + "Hint: ([a-h][1-8][a-h][1-8])\n")))
-        << run.output;
+    const auto lines = linesAfter(run.output, Start);
+    ASSERT_TRUE(lines && lines->size() == 1) << run.output;
+    const std::string hint = moveAfter(lines->front(), "Hint: ");
+    EXPECT_NE(hint, "") << run.output;
     // e2e4 is still a legal move for White, and the engine plays no side.
-    EXPECT_EQ(run.log, "sd 1\nHint " + match[1].str() + "\n" + movesLogged("e2e4"));
+    EXPECT_EQ(run.log, "sd 1\nHint " + hint + "\n" + movesLogged("e2e4"));
 }
 
 TEST(XboardDriver, EndTakenBackIsNotAnnouncedByAThinkCutOffByTheClock)
@@ -308,8 +370,9 @@ TEST(XboardDriver, EndTakenBackIsNotAnnouncedByAThinkCutOffByTheClock)
     // all, so its think is cut off and decides no game state; the mate of
     // the earlier think must not come back with an unrelated move.
     const auto run = runXboard(forced(FoolsMateSetUp) + "sd 2\nnopost\ngo\nundo\nundo\nst 0\ngo\n");
-    EXPECT_TRUE(std::regex_match(run.output, std::regex(Start + "move d8h4\n0-1 \\{Black mates\\}\n" + MoveLine)))
-        << run.output;
+    const auto moves = engineMoves(run.output, Start + "move d8h4\n0-1 {Black mates}\n");
+    ASSERT_TRUE(moves) << run.output;
+    EXPECT_EQ(moves->size(), 1u) << run.output;
 }
 
 TEST(XboardDriver, ForceNewGoAndColourCommandsDecideWhenTheEngineMoves)
@@ -332,10 +395,9 @@ TEST(XboardDriver, ForceNewGoAndColourCommandsDecideWhenTheEngineMoves)
     };
     for (const Case& c : cases) {
         const auto run = runXboard(std::string("sd 1\nnopost\n") + c.input);
-        std::string expected = Start;
-        for (int i = 0; i < c.engineMoves; ++i)
-            expected += MoveLine;
-        EXPECT_TRUE(std::regex_match(run.output, std::regex(expected))) << c.input << run.output;
+        const auto moves = engineMoves(run.output, Start);
+        ASSERT_TRUE(moves) << c.input << run.output;
+        EXPECT_EQ(moves->size(), static_cast<std::size_t>(c.engineMoves)) << c.input << run.output;
     }
 }
 
@@ -358,12 +420,10 @@ TEST(XboardDriver, ColourCommandsPassTheMoveAndDropAnEnPassantRight)
 TEST(XboardDriver, NewStartsAgainWithTheLimitsKept)
 {
     const auto run = runXboard("sd 1\nnopost\nforce\ne2e4\nnew\nsd\ne2e4\n");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(run.output, match, std::regex(Start + "move ([a-h][1-8][a-h][1-8])\n")))
-        << run.output;
-    EXPECT_EQ(run.log,
-              "sd 1\nforce\n" + movesLogged("e2e4") + "new\nsd 1\n" + movesLogged("e2e4") + "engine move " + match[1].str()
-                  + "\n");
+    const auto moves = engineMoves(run.output, Start);
+    ASSERT_TRUE(moves && moves->size() == 1) << run.output;
+    EXPECT_EQ(run.log, "sd 1\nforce\n" + movesLogged("e2e4") + "new\nsd 1\n" + movesLogged("e2e4") + "engine move "
+                           + moves->front() + "\n");
 }
 
 TEST(XboardDriver, GameRecordBoundRefusesFurtherMoves)
