@@ -401,20 +401,29 @@ TEST(XboardDriver, ForceNewGoAndColourCommandsDecideWhenTheEngineMoves)
     }
 }
 
-TEST(XboardDriver, ColourCommandsPassTheMoveAndDropAnEnPassantRight)
+TEST(XboardDriver, ColourCommandsPassTheMoveAndGiveTheEnPassantRightOnlyToItsOwner)
 {
-    const std::string setUp = "e2e4 d7d5 e4e5 f7f5";
     // "black" gives Black a second move in a row.
     const auto twice = runXboard(forced("e2e4") + "white\nd2d4\nblack\ne7e5\nblack\nd7d5\n");
     EXPECT_EQ(twice.output, Start);
     EXPECT_EQ(twice.log, "force\n" + movesLogged("e2e4") + "white\n" + movesLogged("d2d4") + "black\n"
                              + movesLogged("e7e5") + "black\n" + movesLogged("d7d5"));
-    // The en-passant capture is legal right after f7f5, not once the move
-    // has passed to Black and back.
-    const auto direct = runXboard(forced(setUp + " e5f6"));
-    EXPECT_EQ(direct.output, Start);
-    const auto passed = runXboard(forced(setUp) + "black\nwhite\ne5f6\n");
-    EXPECT_EQ(passed.output, Start + "Error (unknown command): e5f6\n");
+
+    struct Case {
+        std::string input;
+        std::string output;
+    };
+    const Case cases[] = {
+        // After f7f5 White may take en passant, also once the move has
+        // gone to Black and come back.
+        {forced("e2e4 d7d5 e4e5 f7f5 e5f6"), ""},
+        {forced("e2e4 d7d5 e4e5 f7f5") + "black\nwhite\ne5f6\n", ""},
+        // Black's own double step gives Black no capture onto f3.
+        {forced("e2e3 g7g5 a2a3 g5g4 a3a4 f7f5") + "black\ng4f3\n", "Error (unknown command): g4f3\n"},
+        {forced("e2e3 g7g5 a2a3 g5g4 a3a4 f7f5") + "black\nwhite\nblack\ng4f3\n", "Error (unknown command): g4f3\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runXboard(c.input).output, Start + c.output) << c.input;
 }
 
 TEST(XboardDriver, NewStartsAgainWithTheLimitsKept)

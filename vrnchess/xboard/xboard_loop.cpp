@@ -9,6 +9,7 @@
 #include <cctype>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -90,16 +91,26 @@ int boundedTime(std::int64_t milliseconds)
     return static_cast<int>(std::clamp<std::int64_t>(milliseconds, 0, MaxTimeLimit));
 }
 
-// "white" and "black" hand the move to a colour without a move being made.
-// The position key must follow, and an en-passant right belongs to the
-// colour that was to move, so it goes.
+// "white" and "black" give the move to a colour without a move being made.
+// The en-passant right then follows from the last ply: it exists only when
+// that ply was a double pawn step of the colour not to move. So a right never
+// serves the colour that made the step, and the "black" and "white" pair that
+// interfaces send before "go" gives back what its first half took away.
 void setSideToMove(Board& board, int color)
 {
     if (board.sideToMove == color)
         return;
-    const int epIndex = board.enPassantFile == NoEnPassant ? 8 : board.enPassantFile;
-    board.key ^= board.zobristWhiteToMove ^ board.zobristEnPassant[epIndex] ^ board.zobristEnPassant[8];
-    board.enPassantFile = NoEnPassant;
+    int file = NoEnPassant;
+    if (board.historyCount > 0) {
+        const HistoryEntry& last = board.history[board.historyCount - 1];
+        const Move& m = last.move;
+        if (!last.isNullMove && m.pieceType == Pawn && m.color != color && std::abs(m.to - m.from) == 16)
+            file = fileOf(m.from);
+    }
+    auto keyIndex = [](int f) { return f == NoEnPassant ? 8 : f; };
+    board.key ^= board.zobristWhiteToMove ^ board.zobristEnPassant[keyIndex(board.enPassantFile)]
+                 ^ board.zobristEnPassant[keyIndex(file)];
+    board.enPassantFile = static_cast<std::int8_t>(file);
     board.sideToMove = static_cast<std::int8_t>(color);
 }
 
