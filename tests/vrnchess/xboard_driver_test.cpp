@@ -364,6 +364,15 @@ TEST(XboardDriver, HintNamesAMoveWithoutMakingIt)
     EXPECT_EQ(run.log, "sd 1\nHint " + hint + "\n" + movesLogged("e2e4"));
 }
 
+TEST(XboardDriver, HintLeavesTheGameStateAlone)
+{
+    // The hint's think sees White lost; the user's move that follows must
+    // not be answered with White's resignation.
+    const auto run = runXboard(forced(HelplessWhite) + "sd 3\nnopost\nhint\ng2g3\n");
+    EXPECT_EQ(run.output, Start);
+    EXPECT_EQ(run.log, "force\n" + movesLogged(HelplessWhite) + "sd 3\n" + movesLogged("g2g3"));
+}
+
 TEST(XboardDriver, EndTakenBackIsNotAnnouncedByAThinkCutOffByTheClock)
 {
     // After the mate is taken back the engine plays White with no time at

@@ -259,8 +259,14 @@ bool XboardDriver::handleLine(const std::string& line)
         engineSide = board.sideToMove;
         log.record(word);
     } else if (word == "hint") {
+        // What the think decides is the verdict on the asking side's
+        // position. Kept, it would be repeated after the next move as if the
+        // engine claimed that result.
+        const std::int32_t state = engine.gameState;
         const Move move = engine.think(timeLimit, depthLimit);
-        if (engine.gameState == InProgress) {
+        const bool inProgress = engine.gameState == InProgress;
+        engine.gameState = state;
+        if (inProgress) {
             const std::string text = moveToText(move);
             std::printf("Hint: %s\n", text.c_str());
             log.record("Hint " + text);
