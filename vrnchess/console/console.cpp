@@ -4,6 +4,7 @@
 #include "vrnchess/console/engine.h"
 #include "vrnchess/console/word_reader.h"
 #include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/xboard/xboard_loop.h"
 
 #include <cstdio>
 #include <memory>
@@ -129,7 +130,8 @@ int runConsole()
             std::fputs("Program quit\n", stdout);
             return 0;
         } else if (w == "xboard") {
-            std::fputs("Illegal move.\n", stdout);
+            xboardLoop(*engine);
+            return 0;
         } else if (w == "help") {
             std::fputs(HelpText, stdout);
         } else {

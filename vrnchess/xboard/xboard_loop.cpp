@@ -1,0 +1,344 @@
+#include "vrnchess/xboard/xboard_loop.h"
+
+#include "vrnchess/board/move_text.h"
+#include "vrnchess/console/engine.h"
+#include "vrnchess/search/search.h"
+#include "vrnchess/xboard/xboard_log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vrnchess {
+
+namespace {
+
+constexpr const char* LogPath = "xboard.txt";
+constexpr int NoSide = 2;
+
+// Characters kept of one input line (its line end not counted); the rest of
+// a longer line is read and dropped, so it never turns into further commands.
+constexpr std::size_t MaxLineLength = 255;
+
+// What "st", "sd" and "time" may set: a day of thinking at most, and no
+// deeper than the main search can go. A negative time becomes 0, which
+// still lets think finish its first iterations and return a legal move.
+constexpr std::int64_t MaxTimeLimit = 24LL * 3600 * 1000;
+constexpr int MinDepthLimit = 1;
+constexpr int MaxDepthLimit = MainSearchPlyLimit;
+
+// Numbers beyond this are all equally absurd; stopping here keeps the
+// arithmetic below far from overflow.
+constexpr std::int64_t NumberCap = 1'000'000'000'000LL;
+
+bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The next line of `input` without its line end, or nothing at end of input.
+std::optional<std::string> readLine(std::FILE* input)
+{
+    int c = std::fgetc(input);
+    if (c == EOF)
+        return std::nullopt;
+    std::string line;
+    while (c != EOF && c != '\n') {
+        if (line.size() < MaxLineLength)
+            line += static_cast<char>(c);
+        c = std::fgetc(input);
+    }
+    return line;
+}
+
+// The first blank-delimited word of `text`; `rest` gets what follows it.
+std::string_view firstWord(std::string_view text, std::string_view& rest)
+{
+    std::size_t begin = 0;
+    while (begin < text.size() && isBlank(text[begin]))
+        ++begin;
+    std::size_t end = begin;
+    while (end < text.size() && !isBlank(text[end]))
+        ++end;
+    rest = text.substr(end);
+    return text.substr(begin, end - begin);
+}
+
+// An integer at the start of `text` after blanks, read as "%d" would read it
+// (optional sign, then digits; anything after the digits is ignored), or
+// nothing when no digit follows. Magnitudes are capped at NumberCap.
+std::optional<std::int64_t> readNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i])))
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        value = std::min(value * 10 + (text[i] - '0'), NumberCap);
+    return negative ? -value : value;
+}
+
+int boundedTime(std::int64_t milliseconds)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(milliseconds, 0, MaxTimeLimit));
+}
+
+// "white" and "black" give the move to a colour without a move being made.
+// The en-passant right then follows from the last ply: it exists only when
+// that ply was a double pawn step of the colour not to move. So a right never
+// serves the colour that made the step, and the "black" and "white" pair that
+// interfaces send before "go" gives back what its first half took away.
+void setSideToMove(Board& board, int color)
+{
+    if (board.sideToMove == color)
+        return;
+    int file = NoEnPassant;
+    if (board.historyCount > 0) {
+        const HistoryEntry& last = board.history[board.historyCount - 1];
+        const Move& m = last.move;
+        if (!last.isNullMove && m.pieceType == Pawn && m.color != color && std::abs(m.to - m.from) == 16)
+            file = fileOf(m.from);
+    }
+    auto keyIndex = [](int f) { return f == NoEnPassant ? 8 : f; };
+    board.key ^= board.zobristWhiteToMove ^ board.zobristEnPassant[keyIndex(board.enPassantFile)]
+                 ^ board.zobristEnPassant[keyIndex(file)];
+    board.enPassantFile = static_cast<std::int8_t>(file);
+    board.sideToMove = static_cast<std::int8_t>(color);
+}
+
+class XboardDriver {
+public:
+    explicit XboardDriver(Engine& e) : engine(e), board(*e.board), log(LogPath) {}
+
+    void run();
+
+private:
+    void engineMoves();
+    // Acts on one non-empty line; false when the driver is to end.
+    bool handleLine(const std::string& line);
+    void opponentMoves(const std::string& line, std::string_view word);
+    void refuse(std::string_view word);
+    void refuseTooLong(std::string_view what);
+
+    Engine& engine;
+    Board& board;
+    XboardLog log;
+    bool forceMode = false;
+    int engineSide = NoSide;
+    int timeLimit = 180000;
+    int depthLimit = 5;
+    std::int64_t opponentTime = 0;
+};
+
+void XboardDriver::run()
+{
+    for (;;) {
+        std::fflush(stdout);
+        if (!forceMode && board.sideToMove == engineSide) {
+            engineMoves();
+            continue;
+        }
+        const std::optional<std::string> line = readLine(stdin);
+        if (!line)
+            break;
+        if (!handleLine(*line))
+            break;
+    }
+    log.close();
+}
+
+void XboardDriver::engineMoves()
+{
+    // The game record has room for MaxGamePlies plies and no more.
+    if (board.historyCount >= MaxGamePlies) {
+        engineSide = NoSide;
+        refuseTooLong("no move can be made");
+        return;
+    }
+    // A think cut off by the clock leaves gameState as it was; an end
+    // announced earlier (and since taken back) must not be announced again
+    // with a move that does not bring it about.
+    engine.gameState = InProgress;
+    const Move move = engine.think(timeLimit, depthLimit);
+    const int state = engine.gameState;
+    if (state == InProgress) {
+        const std::string text = moveToText(move);
+        std::printf("move %s\n", text.c_str());
+        board.makeMove(move);
+        log.record("engine move " + text);
+        return;
+    }
+
+    engineSide = NoSide;
+    const std::string result = gameResultText(state);
+    // Mated or stalemated: there is no move to show, only the result.
+    if (move.isNone()) {
+        std::fputs(result.c_str(), stdout);
+        log.record(result);
+        return;
+    }
+    // A resignation names the move given up on without playing it; a mate
+    // or draw is brought about by the move, so it stands on the board.
+    const std::string text = moveToText(move);
+    std::printf("move %s\n", text.c_str());
+    if (!isResignation(state))
+        board.makeMove(move);
+    std::fputs(result.c_str(), stdout);
+    log.record("engine move " + text);
+    log.record(result);
+}
+
+bool XboardDriver::handleLine(const std::string& line)
+{
+    if (line.empty())
+        return true;
+    std::string_view rest;
+    const std::string_view word = firstWord(line, rest);
+    // A line of blanks carries no command.
+    if (word.empty())
+        return true;
+    const std::optional<std::int64_t> number = readNumber(rest);
+
+    if (word == "xboard") {
+        log.record(word);
+    } else if (word == "new") {
+        engine.newGame(true);
+        forceMode = false;
+        engineSide = Black;
+        log.record(word);
+    } else if (word == "quit") {
+        log.record(word);
+        return false;
+    } else if (word == "force") {
+        forceMode = true;
+        engineSide = NoSide;
+        log.record(word);
+    } else if (word == "white") {
+        setSideToMove(board, White);
+        engineSide = Black;
+        log.record(word);
+    } else if (word == "black") {
+        setSideToMove(board, Black);
+        engineSide = White;
+        log.record(word);
+    } else if (word == "st") {
+        // Without a number nothing changes: neither limit.
+        if (number) {
+            timeLimit = boundedTime(std::clamp<std::int64_t>(*number, 0, MaxTimeLimit / 1000) * 1000);
+            depthLimit = 12;
+        }
+        log.record("st " + std::to_string(timeLimit));
+    } else if (word == "sd") {
+        if (number) {
+            depthLimit = static_cast<int>(std::clamp<std::int64_t>(*number, MinDepthLimit, MaxDepthLimit));
+            timeLimit = 180000;
+        }
+        log.record("sd " + std::to_string(depthLimit));
+    } else if (word == "time") {
+        // Hundredths of a second left on the engine's clock; a thirtieth of
+        // it is spent on this move.
+        if (number) {
+            timeLimit = boundedTime(*number * 10 / 30);
+            depthLimit = 12;
+        }
+        log.record("time " + std::to_string(timeLimit));
+    } else if (word == "otim") {
+        if (number)
+            opponentTime = *number;
+        log.record("otim " + std::to_string(opponentTime));
+    } else if (word == "go") {
+        forceMode = false;
+        engineSide = board.sideToMove;
+        log.record(word);
+    } else if (word == "hint") {
+        // What the think decides is the verdict on the asking side's
+        // position. Kept, it would be repeated after the next move as if the
+        // engine claimed that result.
+        const std::int32_t state = engine.gameState;
+        const Move move = engine.think(timeLimit, depthLimit);
+        const bool inProgress = engine.gameState == InProgress;
+        engine.gameState = state;
+        if (inProgress) {
+            const std::string text = moveToText(move);
+            std::printf("Hint: %s\n", text.c_str());
+            log.record("Hint " + text);
+        }
+    } else if (word == "undo") {
+        if (board.historyCount != 0) {
+            board.unmakeMove();
+            log.record(word);
+        }
+    } else if (word == "remove") {
+        if (board.historyCount >= 2) {
+            board.unmakeMove();
+            board.unmakeMove();
+            log.record(word);
+        }
+    } else if (word == "post") {
+        engine.showThinking = 1;
+    } else if (word == "nopost") {
+        engine.showThinking = 0;
+    } else {
+        opponentMoves(line, word);
+    }
+    return true;
+}
+
+void XboardDriver::opponentMoves(const std::string& line, std::string_view word)
+{
+    // The whole line is the move, so a move starts in the first column.
+    const Move move = moveFromText(board, line);
+    if (move.isNone()) {
+        refuse(word);
+        return;
+    }
+    if (board.historyCount >= MaxGamePlies) {
+        refuseTooLong(word);
+        return;
+    }
+    board.makeMove(move);
+    // The state is the one the last think left: after an announced end,
+    // every further move repeats it.
+    const std::string result = gameResultText(engine.gameState);
+    if (!result.empty()) {
+        std::fputs(result.c_str(), stdout);
+        log.record(result);
+    }
+    log.record("XBoard move " + moveToText(move));
+}
+
+void XboardDriver::refuse(std::string_view word)
+{
+    const std::string text = "Error (unknown command): " + std::string(word);
+    std::printf("%s\n", text.c_str());
+    log.record(text + "\n");
+}
+
+void XboardDriver::refuseTooLong(std::string_view what)
+{
+    const std::string text = "Error (game too long): " + std::string(what);
+    std::printf("%s\n", text.c_str());
+    log.record(text + "\n");
+}
+
+} // namespace
+
+void xboardLoop(Engine& engine)
+{
+    // Interfaces interrupt their engines before moves; that must not end us.
+    std::signal(SIGINT, SIG_IGN);
+    engine.newGame(true);
+    std::fputs("\n", stdout);
+    XboardDriver driver(engine);
+    driver.run();
+}
+
+} // namespace vrnchess
