@@ -88,8 +88,9 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     if (depth == 0)
         return quiesce(board, alpha, beta);
 
-    // 8. Transposition cut-offs.
-    if (hashTable->entryCount) {
+    // 8. Transposition cut-offs, below the root only: a cut at the root
+    // would end the iteration without a move of this position.
+    if (ply != 0 && hashTable->entryCount) {
         const HashEntry& slot = hashTable->probe(key);
         if (slot.holds(key) && slot.depth >= depth) {
             if (slot.bound == LowerBound && slot.score >= beta)
