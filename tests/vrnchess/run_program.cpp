@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,12 +15,34 @@
 
 namespace vrnchess::testing_support {
 
+namespace {
+
+// Removes the directories the tests made when the test process ends (not
+// when a forked child of it does).
+struct TemporaryDirectories {
+    ~TemporaryDirectories()
+    {
+        if (::getpid() != owner)
+            return;
+        std::error_code ignored;
+        for (const auto& dir : made)
+            std::filesystem::remove_all(dir, ignored);
+    }
+    pid_t owner = ::getpid();
+    std::vector<std::filesystem::path> made;
+};
+
+TemporaryDirectories temporaryDirectories;
+
+} // namespace
+
 std::string makeTemporaryDirectory(const std::string& name)
 {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("vrnchess-test-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    temporaryDirectories.made.push_back(dir);
     return dir.string();
 }
 
