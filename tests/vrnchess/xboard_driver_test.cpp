@@ -237,7 +237,7 @@ TEST(XboardDriver, DepthLimitBoundsTheThinkingLines)
     EXPECT_EQ(moves->size(), 1u);
 }
 
-TEST(XboardDriver, OnlyAnUpperCaseLetterChoosesAnUnderpromotion)
+TEST(XboardDriver, EitherCaseOfTheLetterChoosesThePromotion)
 {
     // After these moves White's pawn on b7 can take the rook on a8.
     const std::string setUp = "e2e4 d7d5 e4d5 c7c6 d5c6 g8f6 c6b7 f6e4";
@@ -248,7 +248,8 @@ TEST(XboardDriver, OnlyAnUpperCaseLetterChoosesAnUnderpromotion)
         const char* illegalAfter; // a move only another piece could make
     };
     const Case cases[] = {
-        {"b7a8q", "b7a8Q", "a8b8", "a8c7"}, {"b7a8n", "b7a8Q", "a8b8", "a8c7"},
+        {"b7a8q", "b7a8Q", "a8b8", "a8c7"}, {"b7a8n", "b7a8N", "a8c7", "a8b8"},
+        {"b7a8r", "b7a8R", "a8b8", "a8b7"}, {"b7a8b", "b7a8B", "a8b7", "a8b8"},
         {"b7a8", "b7a8Q", "a8b8", "a8c7"},  {"b7a8Q", "b7a8Q", "a8b7", "a8c7"},
         {"b7a8N", "b7a8N", "a8c7", "a8b8"}, {"b7a8R", "b7a8R", "a8b8", "a8b7"},
         {"b7a8B", "b7a8B", "a8b7", "a8b8"},

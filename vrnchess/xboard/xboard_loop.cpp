@@ -295,7 +295,13 @@ bool XboardDriver::handleLine(const std::string& line)
 void XboardDriver::opponentMoves(const std::string& line, std::string_view word)
 {
     // The whole line is the move, so a move starts in the first column.
-    const Move move = moveFromText(board, line);
+    // Interfaces write the promotion piece in lower case (e7e8n): read it as
+    // the upper-case letter, or an underpromotion would turn into a queen
+    // here and the two boards would part.
+    std::string text = line;
+    if (text.size() > 4 && std::islower(static_cast<unsigned char>(text[4])))
+        text[4] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[4])));
+    const Move move = moveFromText(board, text);
     if (move.isNone()) {
         refuse(word);
         return;
