@@ -72,4 +72,10 @@ int compareMoves(Move& a, Move& b)
     return randomOrder();
 }
 
+void sortMoves(Move* moves, int count)
+{
+    // A lambda rather than the function's address, so that the comparator is inlined.
+    mergeSortMoves(moves, count, [](Move& a, Move& b) { return compareMoves(a, b); });
+}
+
 } // namespace vrnchess

@@ -49,6 +49,6 @@ void mergeSortMoves(Move* moves, int count, Compare compare)
 }
 
 // Sorts list entries [0, count) with compareMoves.
-inline void sortMoves(Move* moves, int count) { mergeSortMoves(moves, count, compareMoves); }
+void sortMoves(Move* moves, int count);
 
 } // namespace vrnchess
