@@ -52,6 +52,15 @@ void Search::countNonPawnMaterial(const Board& board)
     }
 }
 
+void Search::makeChildMove(Board& board, const Move& move)
+{
+    board.makeMove(move);
+    ++ply;
+    ++nodes;
+    if (ply > selectiveDepth)
+        selectiveDepth = ply;
+}
+
 bool Search::extensionAllowed() const
 {
     // ply <= 2^iterationDepth; from iteration 7 on no ply reaches the bound.
@@ -138,11 +147,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     // 14.
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
-        board.makeMove(m);
-        ++ply;
-        ++nodes;
-        if (ply > selectiveDepth)
-            selectiveDepth = ply;
+        makeChildMove(board, m);
 
         int extension = 0;
         if (extensionAllowed()) {
@@ -217,11 +222,7 @@ int Search::quiesce(Board& board, int alpha, int beta)
 
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
-        board.makeMove(m);
-        ++ply;
-        ++nodes;
-        if (ply > selectiveDepth)
-            selectiveDepth = ply;
+        makeChildMove(board, m);
         const int s = -quiesce(board, -beta, -alpha);
         board.unmakeMove();
         --ply;

@@ -62,6 +62,8 @@ public:
 
 private:
     void countNonPawnMaterial(const Board& board);
+    // A move of the line: made, counted, and the deepest ply noted.
+    void makeChildMove(Board& board, const Move& move);
     bool extensionAllowed() const;
 };
 
