@@ -84,7 +84,8 @@ TEST(ConsoleGame, MatedEngineReportsWithoutAMove)
 TEST(ConsoleGame, NewAndLimitsWithoutANumber)
 {
     // "st" without a number keeps the limits; the word after it is read as a word.
-    const auto result = play("sd 1\nst x\ne2e4\nnew\ne2e4\nsd -3\ngo\n");
+    // A huge "st" is bounded, not overflowed.
+    const auto result = play("st 3000000\nsd 1\nst x\ne2e4\nnew\ne2e4\nsd -3\ngo\n");
     EXPECT_EQ(count(result.output, "Illegal move."), 1); // x
     EXPECT_EQ(count(result.output, "Computer's move: "), 1);
     EXPECT_NE(result.output.find("depth: 1/"), std::string::npos) << result.output;

@@ -6,6 +6,7 @@
 #include "vrnchess/tuning/test_and_tune.h"
 #include "vrnchess/xboard/xboard_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -29,6 +30,10 @@ constexpr const char* HelpText =
     "Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n";
 
 constexpr int Nobody = 2;
+
+// Limits beyond these mean nothing more (a day per move; the main search
+// opens no node deeper than its ply limit) and keep the arithmetic in range.
+constexpr int MaxSeconds = 24 * 3600;
 
 void printComputerMove(const Engine& engine, const Move& move)
 {
@@ -102,12 +107,12 @@ int runConsole()
             computerSide = Nobody;
         } else if (w == "st") {
             if (const auto n = reader.readInteger(); n && *n > 0) {
-                timeLimit = *n * 1000;
+                timeLimit = std::min(*n, MaxSeconds) * 1000;
                 depthLimit = 12;
             }
         } else if (w == "sd") {
             if (const auto n = reader.readInteger(); n && *n > 0) {
-                depthLimit = *n;
+                depthLimit = std::min(*n, MainSearchPlyLimit);
                 timeLimit = 180000;
             }
         } else if (w == "evolution") {
