@@ -148,9 +148,12 @@ void Engine::generateMoves() {
             break;
         case Bishop:
         case Rook:
+        case Queen: {
             loadTargets(type, s);
-            for (const TargetList& ray : lineRays) {
-                for (Square x : ray) {
+            const TargetList* first = type == Queen ? queenRays.data() : lineRays.data();
+            const int rayCount = type == Queen ? 8 : 4;
+            for (int d = 0; d < rayCount; ++d) {
+                for (Square x : first[d]) {
                     if (x == ListEnd || pieceColor[x] == us) break;
                     if (pieceColor[x] == them) {
                         addMove(s, x, type, true, NoCastling);
@@ -160,19 +163,7 @@ void Engine::generateMoves() {
                 }
             }
             break;
-        case Queen:
-            loadTargets(Queen, s);
-            for (const TargetList& ray : queenRays) {
-                for (Square x : ray) {
-                    if (x == ListEnd || pieceColor[x] == us) break;
-                    if (pieceColor[x] == them) {
-                        addMove(s, x, Queen, true, NoCastling);
-                        break;
-                    }
-                    addMove(s, x, Queen, false, NoCastling);
-                }
-            }
-            break;
+        }
         default:
             break;
         }
