@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 
@@ -154,8 +155,11 @@ TEST(Evaluation, MirrorImageOfKnownPositionsScoresTheSame)
 // mirror image; the game's own board, history and all, is the original.
 TEST(Evaluation, MirrorImageOfRandomGamesScoresTheSame)
 {
+    // A generator of the test's own: every mirrored Board built below reseeds
+    // the engine's generator from the clock, which would make the games differ
+    // from run to run.
+    std::mt19937 pick(20240617);
     auto board = std::make_unique<Board>();
-    seedRandom(20240617);
     int positions = 0;
     for (int game = 0; game < 12; ++game) {
         ASSERT_TRUE(board->loadFen(StartFen));
@@ -164,7 +168,7 @@ TEST(Evaluation, MirrorImageOfRandomGamesScoresTheSame)
             board->generateMoves(list);
             if (list.count == 0)
                 break;
-            board->makeMove(list.moves[nextRandom() % list.count]);
+            board->makeMove(list.moves[pick() % static_cast<unsigned>(list.count)]);
             expectMirrorEqual(*board, board->historyCount);
             ++positions;
         }
