@@ -2,6 +2,8 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
+#include "vrnchess/movegen/move_from_text.h"
+#include "vrnchess/movegen/move_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +94,7 @@ TEST(Board, StartKeyHoldsSideCastlingAndNoEnPassantFeatures)
 void checkTree(Board& board, int depth)
 {
     MoveList list;
-    board.generateMoves(list);
+    generateMoves(board, list);
     const Snapshot before(board);
     for (int i = 0; i < list.count; ++i) {
         board.makeMove(list.moves[i]);

@@ -7,6 +7,7 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/random.h"
 #include "vrnchess/eval/evaluation.h"
+#include "vrnchess/movegen/move_generator.h"
 
 #include "known_positions.h"
 
@@ -239,7 +240,7 @@ TEST(EvaluationExactness, RandomGamesScoreAsTheReference)
             ++game;
             for (int ply = 0; ply < 200; ++ply) {
                 MoveList list;
-                board->generateMoves(list);
+                generateMoves(*board, list);
                 if (list.count == 0)
                     break;
                 board->makeMove(pickMove(list));

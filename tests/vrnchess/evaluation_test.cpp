@@ -4,6 +4,7 @@
 
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/random.h"
+#include "vrnchess/movegen/move_generator.h"
 
 #include "known_positions.h"
 
@@ -165,7 +166,7 @@ TEST(Evaluation, MirrorImageOfRandomGamesScoresTheSame)
         ASSERT_TRUE(board->loadFen(StartFen));
         for (int ply = 0; ply < 100; ++ply) {
             MoveList list;
-            board->generateMoves(list);
+            generateMoves(*board, list);
             if (list.count == 0)
                 break;
             board->makeMove(list.moves[pick() % static_cast<unsigned>(list.count)]);

@@ -7,6 +7,7 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
+#include "vrnchess/movegen/move_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -141,13 +142,13 @@ public:
                     return false;
                 }
         const Snapshot before(b);
-        b.generateMoves(fast);
+        generateMoves(b, fast);
         reference::generateMoves(b, expected);
         if (const std::string fault = compareLists(fast, expected); !fault.empty()) {
             ADD_FAILURE() << fen << ": generateMoves " << fault;
             return false;
         }
-        b.generateCaptures(fastCaptures);
+        generateCaptures(b, fastCaptures);
         reference::generateCaptures(b, expectedCaptures);
         if (const std::string fault = compareLists(fastCaptures, expectedCaptures); !fault.empty()) {
             ADD_FAILURE() << fen << ": generateCaptures " << fault;

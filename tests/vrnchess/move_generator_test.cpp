@@ -2,6 +2,8 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
+#include "vrnchess/movegen/move_from_text.h"
+#include "vrnchess/movegen/move_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ std::string texts(const MoveList& list)
 std::string generated(Board& board)
 {
     MoveList list;
-    board.generateMoves(list);
+    generateMoves(board, list);
     return texts(list);
 }
 
@@ -49,7 +51,7 @@ TEST(MoveGenerator, CastlingFollowsTheKingSteps)
 {
     auto board = boardFrom("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
     MoveList list;
-    board->generateMoves(list);
+    generateMoves(*board, list);
     EXPECT_EQ(list.count, 26);
     const std::string all = texts(list);
     EXPECT_NE(all.find("e1d1 e1d2 e1e2 e1f2 e1f1 e1g1 e1c1"), std::string::npos) << all;
@@ -61,14 +63,14 @@ TEST(MoveGenerator, PromotionGroupsQuietThenCapturing)
 {
     auto board = boardFrom("k2r4/2P4K/8/8/8/8/8/8 w - - 0 1");
     MoveList list;
-    board->generateMoves(list);
+    generateMoves(*board, list);
     EXPECT_EQ(texts(list).substr(0, 8 * 6 - 1), "c7c8Q c7c8R c7c8B c7c8N c7d8Q c7d8R c7d8B c7d8N");
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(list.moves[i].isPromotion, 1);
         EXPECT_EQ(list.moves[i].isCapture, i >= 4);
     }
     MoveList captures;
-    board->generateCaptures(captures);
+    generateCaptures(*board, captures);
     EXPECT_EQ(texts(captures), "c7d8Q c7d8R c7d8B c7d8N");
 }
 
@@ -128,9 +130,9 @@ TEST(MoveGenerator, PinnedPieceStaysOnItsLine)
 void checkMarks(Board& board)
 {
     MoveList list;
-    board.generateMoves(list);
+    generateMoves(board, list);
     MoveList captures;
-    board.generateCaptures(captures);
+    generateCaptures(board, captures);
     int next = 0;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
@@ -158,7 +160,7 @@ TEST(MoveGenerator, CapturesAreTheCaptureSubsequenceAndMarksAreRight)
         for (int ply = 0; ply < 120; ++ply) {
             checkMarks(board);
             MoveList list;
-            board.generateMoves(list);
+            generateMoves(board, list);
             if (list.count == 0)
                 break;
             // Prefer captures so that the game reaches busy positions.

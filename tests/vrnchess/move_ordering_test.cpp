@@ -3,6 +3,8 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
+#include "vrnchess/movegen/move_from_text.h"
+#include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/search/hash_table.h"
 #include "vrnchess/search/move_ordering.h"
 #include "vrnchess/search/search.h"
@@ -144,7 +146,7 @@ protected:
         seedRandom(3);
         search = std::make_unique<Search>(EvaluationParameters{});
         ASSERT_TRUE(board.loadFen("4k3/8/8/3p4/4P3/8/8/4K1N1 w - - 0 1"));
-        board.generateMoves(list);
+        generateMoves(board, list);
     }
 
     void storeHashMove(const char* text)
@@ -202,7 +204,7 @@ TEST_F(OrderMovesTest, OnTheLineTheLineMoveLeadsAndTheHashMoveIsIgnored)
 
     // On the line but the line's move is not in the list: the sort stands.
     MoveList again;
-    board.generateMoves(again);
+    generateMoves(board, again);
     list = again;
     search->bestLine[1] = Move{};
     search->bestLine[1].from = 40;

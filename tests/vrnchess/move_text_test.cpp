@@ -1,5 +1,6 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/move_text.h"
+#include "vrnchess/movegen/move_from_text.h"
 
 #include <gtest/gtest.h>
 

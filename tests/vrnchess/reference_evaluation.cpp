@@ -1,3 +1,4 @@
+#include "vrnchess/movegen/precalculated_move_generation.h"
 #include "reference_evaluation.h"
 
 #include <algorithm>
@@ -292,7 +293,7 @@ int ReferenceEvaluation::evaluate(const Board& board)
 
     // 4. The pieces in square order, each with the attackers of its own
     // square. Pawns use no record and get none.
-    const PrecalculatedMoveGeneration& tables = *board.moveTables;
+    const PrecalculatedMoveGeneration& tables = precalculatedMoves;
     for (int s = 0; s < 64; ++s) {
         const int code = occupant[s];
         if (code == EmptyCode)
@@ -371,7 +372,7 @@ bool ReferenceEvaluation::clearBetween(const PrecalculatedMoveGeneration& tables
 // king and the next one behind it is an enemy slider moving along that ray.
 bool ReferenceEvaluation::isPinned(const Board& board, int square, int color) const
 {
-    const PrecalculatedMoveGeneration& tables = *board.moveTables;
+    const PrecalculatedMoveGeneration& tables = precalculatedMoves;
     const int king = board.kingSquare[color];
     const int direction = directionBetween(king, square);
     if (direction == NoDirection || !clearBetween(tables, king, square, direction))
@@ -503,7 +504,7 @@ int ReferenceEvaluation::mobility(const PrecalculatedMoveGeneration& tables, int
 int ReferenceEvaluation::bishopTerms(const Board& board, int square, int color, bool weak) const
 {
     const EvaluationParameters& w = parameters;
-    const PrecalculatedMoveGeneration& tables = *board.moveTables;
+    const PrecalculatedMoveGeneration& tables = precalculatedMoves;
     int value = threatAndPin(board, square, color, Bishop, weak);
     value += BishopTable[tableSquare(square, color)];
     if (weak)
@@ -534,7 +535,7 @@ int ReferenceEvaluation::rookTerms(const Board& board, int square, int color, bo
     if (rankOf(square) == (white ? 6 : 1))
         value += w.rookOnSeventh;
 
-    return value + mobility(*board.moveTables, square, 0, RookSteps[color], w.rookLineOnQueenOrKing);
+    return value + mobility(precalculatedMoves, square, 0, RookSteps[color], w.rookLineOnQueenOrKing);
 }
 
 int ReferenceEvaluation::kingTerms(int square, int color, bool weak) const

@@ -2,6 +2,7 @@
 
 #include "vrnchess/board/board.h"
 #include "vrnchess/eval/evaluation_parameters.h"
+#include "vrnchess/movegen/precalculated_move_generation.h"
 
 #include <array>
 #include <cstdint>

@@ -1,3 +1,5 @@
+#include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/movegen/precalculated_move_generation.h"
 #include "reference_generator.h"
 
 namespace vrnchess::reference {
@@ -46,7 +48,7 @@ template <bool CapturesOnly>
 void generate(Board& b, MoveList& list)
 {
     list.count = 0;
-    const PrecalculatedMoveGeneration& t = *b.moveTables;
+    const PrecalculatedMoveGeneration& t = precalculatedMoves;
     const int us = b.sideToMove;
     const int them = us ^ 1;
     const std::int8_t* pieceColor = b.pieceColor;
@@ -166,7 +168,7 @@ void generateCaptures(Board& board, MoveList& list) { generate<true>(board, list
 
 bool isAttacked(const Board& board, int square, int color)
 {
-    const PrecalculatedMoveGeneration& t = *board.moveTables;
+    const PrecalculatedMoveGeneration& t = precalculatedMoves;
     const std::int32_t* rays[8] = {t.northRay[square], t.northEastRay[square], t.eastRay[square],
                                    t.southEastRay[square], t.southRay[square], t.southWestRay[square],
                                    t.westRay[square], t.northWestRay[square]};

@@ -3,6 +3,7 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
+#include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/search/move_ordering.h"
 #include "vrnchess/search/search.h"
 

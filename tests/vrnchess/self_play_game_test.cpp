@@ -7,6 +7,7 @@
 #include "tuning_support.h"
 
 #include "vrnchess/board/move_text.h"
+#include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/tuning/self_play_result.h"
 #include "vrnchess/tuning/test_and_tune.h"
 
@@ -149,7 +150,7 @@ FinalPosition replay(const std::vector<std::string>& moves)
     int pliesSinceProgress = 0;
     for (const std::string& word : moves) {
         MoveList legal;
-        board.generateMoves(legal);
+        generateMoves(board, legal);
         const Move* found = nullptr;
         for (int k = 0; k < legal.count; ++k)
             if (moveToText(legal.moves[k]) == word)
@@ -163,7 +164,7 @@ FinalPosition replay(const std::vector<std::string>& moves)
         board.makeMove(*found);
     }
     MoveList legal;
-    board.generateMoves(legal);
+    generateMoves(board, legal);
     int occurrences = 1;
     for (int k = 0; k < board.historyCount; ++k)
         occurrences += board.history[k].hash == board.key;

@@ -1,7 +1,9 @@
 // Iterative deepening, time control and the game state a think leaves.
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
-#include "vrnchess/console/engine.h"
+#include "vrnchess/engine/engine.h"
+#include "vrnchess/movegen/move_from_text.h"
+#include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/search/aspiration.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +173,7 @@ TEST(Think, NeverReturnsAnIllegalMoveFromRandomPlay)
         Board& b = *engine->board;
         for (int ply = 0; ply < 60; ++ply) {
             MoveList legal;
-            b.generateMoves(legal);
+            generateMoves(b, legal);
             const std::string fen = b.toFen();
             const Move move = engine->think(2 + ply % 7, 12);
             ASSERT_EQ(b.toFen(), fen);

@@ -1,6 +1,7 @@
 #include "tools/vrnbench/bench_common.h"
 
 #include "vrnchess/board/move_text.h"
+#include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/movegen/perft.h"
 
 #include <cstdio>
@@ -23,7 +24,7 @@ int perftMode(int argc, char** argv)
         return 2;
     const auto start = Clock::now();
     MoveList list;
-    board->generateMoves(list);
+    generateMoves(*board, list);
     unsigned long long total = 0;
     for (int i = 0; i < list.count; ++i) {
         board->makeMove(list.moves[i]);

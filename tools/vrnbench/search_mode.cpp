@@ -2,7 +2,7 @@
 
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
-#include "vrnchess/console/engine.h"
+#include "vrnchess/engine/engine.h"
 #include "vrnchess/search/move_ordering.h"
 
 #include <climits>

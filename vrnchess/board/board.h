@@ -3,7 +3,6 @@
 #include "vrnchess/board/bitboards.h"
 #include "vrnchess/board/move.h"
 #include "vrnchess/board/types.h"
-#include "vrnchess/movegen/precalculated_move_generation.h"
 
 #include <cstdint>
 #include <string>
@@ -63,17 +62,10 @@ public:
     bool isAttacked(int square, int color) const;
     bool inCheck() const { return isAttacked(kingSquare[sideToMove], sideToMove); }
 
-    // Legal moves (all, or captures only) in the fixed generation order.
-    // Each carries givesCheck and, for a capture of an undefended piece, value 1.
-    void generateMoves(MoveList& list);
-    void generateCaptures(MoveList& list);
-
     std::uint64_t zobristPiece[6][2][64];
     std::uint64_t zobristEnPassant[9];
     std::uint64_t zobristCastling[4][2];
     std::uint64_t zobristWhiteToMove;
-
-    const PrecalculatedMoveGeneration* moveTables = &precalculatedMoves;
 
     std::int8_t enPassantFile = NoEnPassant;
     std::int8_t pieceType[64];

@@ -1,8 +1,9 @@
 #include "vrnchess/console/console.h"
 
 #include "vrnchess/board/move_text.h"
-#include "vrnchess/console/engine.h"
+#include "vrnchess/engine/engine.h"
 #include "vrnchess/console/word_reader.h"
+#include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/tuning/test_and_tune.h"
 #include "vrnchess/xboard/xboard_loop.h"
 
@@ -50,7 +51,6 @@ bool runSelfPlayTool(WordReader& reader, std::unique_ptr<Engine>& engine, void (
     if (!n)
         return false;
     engine.reset();
-    consoleEngine = nullptr;
     auto tuner = std::make_unique<TestAndTune>();
     ((*tuner).*tool)(*n);
     return true;
@@ -62,7 +62,6 @@ int runConsole()
 {
     std::fputs(Banner, stdout);
     auto engine = std::make_unique<Engine>();
-    consoleEngine = engine.get();
     engine->newGame(true);
     engine->showThinking = 1;
     int timeLimit = 5000;

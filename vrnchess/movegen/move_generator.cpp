@@ -1,4 +1,6 @@
-#include "vrnchess/board/board.h"
+#include "vrnchess/movegen/move_generator.h"
+
+#include "vrnchess/movegen/precalculated_move_generation.h"
 
 namespace vrnchess {
 
@@ -298,7 +300,7 @@ void Generator<Us, CapturesOnly>::king(int s)
     if (targets) {
         const Bitboard withoutKing = occupied ^ squareBit(s);
         const Bitboard checks = checkMask(s, King);
-        const std::int32_t* row = b.moveTables->kingSteps[s];
+        const std::int32_t* row = precalculatedMoves.kingSteps[s];
         for (int i = 0; i < 8 && row[i] != ListEnd; ++i) {
             const int to = row[i];
             if (!((targets >> to) & 1) || attacked(to, withoutKing))
@@ -402,7 +404,7 @@ Move* Generator<Us, CapturesOnly>::run()
             // A pinned knight finds no target on the line of its pin.
             const Bitboard targets = tables.knightAttacks[s] & allowed;
             if (targets)
-                steps(s, Knight, b.moveTables->knightJumps[s], targets);
+                steps(s, Knight, precalculatedMoves.knightJumps[s], targets);
             continue;
         }
         // Nothing to do for a slider hemmed in by its own pieces or with no
@@ -456,8 +458,8 @@ void generate(Board& board, MoveList& list)
 
 } // namespace
 
-void Board::generateMoves(MoveList& list) { generate<false>(*this, list); }
+void generateMoves(Board& board, MoveList& list) { generate<false>(board, list); }
 
-void Board::generateCaptures(MoveList& list) { generate<true>(*this, list); }
+void generateCaptures(Board& board, MoveList& list) { generate<true>(board, list); }
 
 } // namespace vrnchess

@@ -1,4 +1,5 @@
 #include "vrnchess/movegen/perft.h"
+#include "vrnchess/movegen/move_generator.h"
 
 namespace vrnchess {
 
@@ -7,7 +8,7 @@ std::uint64_t perft(Board& board, int depth)
     if (depth <= 0)
         return 1;
     MoveList list;
-    board.generateMoves(list);
+    generateMoves(board, list);
     if (depth == 1)
         return static_cast<std::uint64_t>(list.count);
     std::uint64_t nodes = 0;

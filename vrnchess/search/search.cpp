@@ -1,5 +1,6 @@
 #include "vrnchess/search/search.h"
 
+#include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/search/move_ordering.h"
 
 #include <bit>
@@ -136,7 +137,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 
     // 12.-13.
     MoveList list;
-    board.generateMoves(list);
+    generateMoves(board, list);
     orderMoves(list, ply, key);
     if (list.count == 0) {
         const int s = inCheck ? ply - MateScore : 0;
@@ -214,9 +215,9 @@ int Search::quiesce(Board& board, int alpha, int beta)
     const bool inCheck = board.inCheck();
     MoveList list;
     if (inCheck)
-        board.generateMoves(list);
+        generateMoves(board, list);
     else
-        board.generateCaptures(list);
+        generateCaptures(board, list);
     const std::uint64_t key = positionKey(board);
     orderMoves(list, ply, key);
 

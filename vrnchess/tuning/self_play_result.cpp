@@ -1,6 +1,6 @@
 #include "vrnchess/tuning/self_play_result.h"
 
-#include "vrnchess/console/engine.h"
+#include "vrnchess/engine/engine.h"
 
 namespace vrnchess {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vrnchess/console/engine.h"
+#include "vrnchess/engine/engine.h"
 #include "vrnchess/tuning/population.h"
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 #include "vrnchess/xboard/xboard_loop.h"
 
 #include "vrnchess/board/move_text.h"
-#include "vrnchess/console/engine.h"
+#include "vrnchess/engine/engine.h"
+#include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/search/search.h"
 #include "vrnchess/xboard/xboard_log.h"
 

@@ -1,5 +1,6 @@
 #include "vrnchess/board/move_text.h"
-#include "vrnchess/console/engine.h"
+#include "vrnchess/engine/engine.h"
+#include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/search/aspiration.h"
 
 #include <cstdio>
@@ -26,7 +27,7 @@ Move Engine::think(int timeLimit, int depthLimit)
     // The root's moves decide what an interrupted first iteration returns
     // and whether there is anything to search at all.
     MoveList rootMoves;
-    board->generateMoves(rootMoves);
+    generateMoves(*board, rootMoves);
     if (rootMoves.count == 0) {
         Move none{};
         none.color = board->sideToMove;

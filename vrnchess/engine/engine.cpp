@@ -1,4 +1,5 @@
-#include "vrnchess/console/engine.h"
+#include "vrnchess/engine/engine.h"
+#include "vrnchess/movegen/move_generator.h"
 
 namespace vrnchess {
 
@@ -67,7 +68,7 @@ GameState Engine::classifyResult(const Move& move)
     }
     board->makeMove(move);
     MoveList replies;
-    board->generateMoves(replies);
+    generateMoves(*board, replies);
     GameState state = InProgress;
     if (replies.count == 0)
         state = board->inCheck() ? (mover == White ? WhiteMates : BlackMates) : Stalemate;
