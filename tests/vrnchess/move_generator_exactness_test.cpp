@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -87,9 +86,10 @@ struct Snapshot {
 
     explicit Snapshot(const Board& b)
     {
-        std::memcpy(pieceColor, b.pieceColor, sizeof pieceColor);
-        for (int s = 0; s < 64; ++s)
+        for (int s = 0; s < 64; ++s) {
+            pieceColor[s] = b.pieceColor[s];
             pieceType[s] = b.pieceColor[s] == NoColor ? std::int8_t{-1} : b.pieceType[s];
+        }
         castlingRights[0] = b.castlingRights[0];
         castlingRights[1] = b.castlingRights[1];
         enPassantFile = b.enPassantFile;
@@ -98,14 +98,7 @@ struct Snapshot {
         key = b.key;
     }
 
-    bool operator==(const Snapshot& o) const
-    {
-        return std::memcmp(pieceType, o.pieceType, sizeof pieceType) == 0
-               && std::memcmp(pieceColor, o.pieceColor, sizeof pieceColor) == 0
-               && castlingRights[0] == o.castlingRights[0] && castlingRights[1] == o.castlingRights[1]
-               && enPassantFile == o.enPassantFile && sideToMove == o.sideToMove
-               && historyCount == o.historyCount && key == o.key;
-    }
+    bool operator==(const Snapshot&) const = default;
 };
 
 // How often the walks met the situations that need care, so that a change of

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,7 +144,7 @@ void checkMarks(Board& board)
         if (m.isCapture) {
             ASSERT_LT(next, captures.count);
             const Move& c = captures.moves[next++];
-            ASSERT_EQ(std::memcmp(&c, &m, sizeof m), 0) << moveToText(m);
+            ASSERT_EQ(c, m) << moveToText(m);
         }
     }
     ASSERT_EQ(next, captures.count);

@@ -23,6 +23,9 @@ struct Move {
     std::int8_t givesCheck = 0;
 
     bool isNone() const { return from == to; }
+
+    // Every field, never the bytes: the padding after promotionType is indeterminate.
+    bool operator==(const Move&) const = default;
 };
 
 // Chess positions have at most 218 legal moves.
