@@ -50,7 +50,6 @@ inline constexpr int MaxSearchPly = MaxExtensionPly + SearchDepth + QuiescenceDe
 class Engine {
 public:
     Engine();
-    virtual ~Engine() = default;
 
     // Position. pieceType of an empty square is stale; emptiness is told by pieceColor.
     std::array<std::int32_t, 64> pieceType{};

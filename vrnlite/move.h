@@ -11,8 +11,6 @@ namespace vrnlite {
 // unmakeMove can restore the position without an undo stack.
 class Move {
 public:
-    virtual ~Move() = default;
-
     Square to = 0;
     Square from = 0;
     std::int32_t pieceType = 0;      // a promoting pawn is still Pawn here
@@ -25,6 +23,8 @@ public:
     std::uint8_t isCapture = 0;
     std::uint8_t isPromotion = 0;
     std::uint8_t givesCheck = 0;  // never set: nothing in vrnlite needs it
+
+    bool operator==(const Move&) const = default;
 };
 
 // Capacities of the generator's four lists. Each is the most moves of its kind
@@ -46,8 +46,6 @@ inline constexpr int GeneratedCapacity =
 // child regenerates into the Engine's shared lists.
 class GeneratedMoves {
 public:
-    virtual ~GeneratedMoves() = default;
-
     std::array<Move, GeneratedCapacity> moves;
     std::int32_t count = 0;
 };

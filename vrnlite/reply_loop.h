@@ -18,7 +18,6 @@ public:
     enum class State { WaitingForGo, Playing, Finished };
 
     explicit ReplyLoop(Engine& e) : engine(e) {}
-    virtual ~ReplyLoop() = default;
 
     // Handles one word and returns the lines to print, each without its newline:
     // nothing for an ignored or refused word, White's move, or White's move

@@ -33,8 +33,8 @@ constexpr MoveLimits LongerGame{1000, 2};
 TEST(SelfPlayResult, DecidedFromBothStatesEngineOneFirst)
 {
     const struct {
-        int engine1State;
-        int engine2State;
+        GameState engine1State;
+        GameState engine2State;
         bool engine1White;
         SelfPlayResult result;
     } cases[] = {

@@ -61,7 +61,7 @@ TEST(Think, ResultLines)
     EXPECT_EQ(gameResultText(DrawByRepetition), "1/2-1/2 {Draw by repetition}\n");
     EXPECT_EQ(gameResultText(DrawByFiftyMoveRule), "1/2-1/2 {Draw by fifty move rule}\n");
     EXPECT_EQ(gameResultText(InProgress), "");
-    EXPECT_EQ(gameResultText(8), "");
+    EXPECT_EQ(gameResultText(static_cast<GameState>(8)), "");
 }
 
 TEST(Think, FindsMates)
@@ -140,10 +140,10 @@ TEST(Think, DeadlineKeepsTheLastCompletedIteration)
 {
     auto engine = engineAt("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     const std::string fen = engine->board->toFen();
-    engine->gameState = DrawByRepetition; // a sentinel the think must not touch
+    engine->gameState = DrawByRepetition; // stale: a think cut off by the clock still decides
     const Move move = engine->think(150, 40);
     EXPECT_EQ(engine->search->timedOut, 1);
-    EXPECT_EQ(engine->gameState, DrawByRepetition);
+    EXPECT_EQ(engine->gameState, InProgress);
     EXPECT_GE(engine->depthReached, 2);
     EXPECT_LT(engine->depthReached, 40);
     EXPECT_EQ(engine->board->toFen(), fen);

@@ -311,17 +311,17 @@ TEST(XboardDriver, OverlongLineIsOneLineOfItsFirst255Characters)
     EXPECT_EQ(run.log, "Error (unknown command): " + std::string(255, 'a') + "\n\n" + movesLogged("e2e4 e7e5"));
 }
 
-TEST(XboardDriver, EngineMatePlaysTheMoveAndLaterMovesRepeatTheResult)
+TEST(XboardDriver, EngineMatePlaysTheMoveAndUndoTakesTheEndBack)
 {
     const std::string mated = "0-1 {Black mates}\n";
     const auto run =
         runXboard(forced(FoolsMateSetUp) + "sd 2\nnopost\ngo\nundo\nd8h4\nundo\nb8c6\nh2h3\n");
-    // The undo takes back the mating move, so it was made; the engine then
-    // stays idle while the user moves both sides.
-    EXPECT_EQ(run.output, Start + "move d8h4\n" + mated + mated + mated + mated);
+    // The undo takes back the mating move, so it was made; with it the game
+    // is no longer over, so no later move repeats the result (a resignation,
+    // which stays, is repeated: see below).
+    EXPECT_EQ(run.output, Start + "move d8h4\n" + mated);
     EXPECT_EQ(run.log, "force\n" + movesLogged(FoolsMateSetUp) + "sd 2\ngo\nengine move d8h4\n" + mated + "\n"
-                           + "undo\n" + mated + "\n" + movesLogged("d8h4") + "undo\n" + mated + "\n"
-                           + movesLogged("b8c6") + mated + "\n" + movesLogged("h2h3"));
+                           + "undo\n" + movesLogged("d8h4") + "undo\n" + movesLogged("b8c6 h2h3"));
 }
 
 TEST(XboardDriver, EngineWithoutLegalMoveAnnouncesOnlyTheResult)
@@ -453,9 +453,13 @@ TEST(XboardDriver, GameRecordBoundRefusesFurtherMoves)
         moves += "g1f3 g8f6 f3g1 f6g8 ";
     const auto run = runXboard(forced(moves) + "g1f3\ngo\nundo\nf6g8\n");
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.output, Start + "Error (game too long): g1f3\nError (game too long): no move can be made\n");
+    // The position the undo reaches has stood many times: the game is drawn,
+    // and the next move says so.
+    const std::string drawn = "1/2-1/2 {Draw by repetition}\n";
+    EXPECT_EQ(run.output,
+              Start + "Error (game too long): g1f3\nError (game too long): no move can be made\n" + drawn);
     const std::string tail = "Error (game too long): g1f3\n\ngo\nError (game too long): no move can be made\n\nundo\n"
-                             + movesLogged("f6g8");
+                             + drawn + "\n" + movesLogged("f6g8");
     ASSERT_GE(run.log.size(), tail.size());
     EXPECT_EQ(run.log.substr(run.log.size() - tail.size()), tail);
 }

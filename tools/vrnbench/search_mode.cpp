@@ -3,10 +3,12 @@
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/engine/thinking_line.h"
 #include "vrnchess/search/move_ordering.h"
 
 #include <climits>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
 namespace vrnbench {
@@ -22,7 +24,8 @@ int thinkAndReport(int timeLimit, int depthLimit, const char* fen)
     engine->newGame(true);
     if (!setUpBoard(*engine->board, fen))
         return 2;
-    engine->showThinking = 1;
+    ThinkingLinePrinter thinkingLine(std::cout);
+    engine->listener = &thinkingLine;
     const auto start = Clock::now();
     const Move move = engine->think(timeLimit, depthLimit);
     const long long ms = millisecondsSince(start);

@@ -74,7 +74,7 @@ std::uint64_t Board::positionKey() const
         k ^= zobristWhiteToMove;
     k ^= zobristCastling[castlingRights[White]][White];
     k ^= zobristCastling[castlingRights[Black]][Black];
-    k ^= zobristEnPassant[enPassantFile == NoEnPassant ? 8 : enPassantFile];
+    k ^= zobristEnPassant[enPassantKeyIndex(enPassantFile)];
     return k;
 }
 

@@ -34,7 +34,6 @@ std::uint64_t randomKey64();
 class Board {
 public:
     Board();
-    virtual ~Board() = default;
 
     // Start position; reseeds the process's generator with the calendar time.
     void resetBoard();

@@ -6,8 +6,6 @@ namespace vrnchess {
 
 namespace {
 
-constexpr int enPassantIndex(int file) { return file == NoEnPassant ? 8 : file; }
-
 // Rook jump of a castling move, indexed by colour and castling kind - 1.
 struct RookJump {
     int from;
@@ -38,7 +36,7 @@ void Board::makeMove(Move m)
     e.isIrreversible = 0;
 
     // The key loses the features that change and gains them back at the end.
-    std::uint64_t k = key ^ zobristWhiteToMove ^ zobristEnPassant[enPassantIndex(enPassantFile)]
+    std::uint64_t k = key ^ zobristWhiteToMove ^ zobristEnPassant[enPassantKeyIndex(enPassantFile)]
                       ^ zobristCastling[castlingRights[White]][White]
                       ^ zobristCastling[castlingRights[Black]][Black];
     enPassantFile = NoEnPassant;
@@ -98,7 +96,7 @@ void Board::makeMove(Move m)
         castlingRights[opponent] &= static_cast<std::int8_t>(~cornerRight(m.to, opponent));
 
     k ^= zobristCastling[castlingRights[White]][White] ^ zobristCastling[castlingRights[Black]][Black]
-         ^ zobristEnPassant[enPassantIndex(enPassantFile)];
+         ^ zobristEnPassant[enPassantKeyIndex(enPassantFile)];
     occupied = colorBitboards[White] | colorBitboards[Black];
     sideToMove = static_cast<std::int8_t>(opponent);
     ++historyCount;
@@ -116,7 +114,7 @@ void Board::makeNullMove()
     e.move.color = sideToMove;
     e.isNullMove = 1;
     e.isIrreversible = 1;
-    key ^= zobristWhiteToMove ^ zobristEnPassant[enPassantIndex(enPassantFile)] ^ zobristEnPassant[8];
+    key ^= zobristWhiteToMove ^ zobristEnPassant[enPassantKeyIndex(enPassantFile)] ^ zobristEnPassant[enPassantKeyIndex(NoEnPassant)];
     enPassantFile = NoEnPassant;
     sideToMove ^= 1;
     ++historyCount;

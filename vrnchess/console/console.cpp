@@ -2,13 +2,17 @@
 
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/engine/thinking_line.h"
 #include "vrnchess/console/word_reader.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/xboard/xboard_log.h"
 #include "vrnchess/xboard/xboard_loop.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
 namespace vrnchess {
@@ -63,7 +67,8 @@ int runConsole()
     std::fputs(Banner, stdout);
     auto engine = std::make_unique<Engine>();
     engine->newGame(true);
-    engine->showThinking = 1;
+    ThinkingLinePrinter thinkingLine(std::cout);
+    engine->listener = &thinkingLine;
     int timeLimit = 5000;
     int depthLimit = 12;
     int computerSide = Nobody;
@@ -77,21 +82,15 @@ int runConsole()
                 computerSide = Nobody;
                 break;
             }
-            const Move move = engine->think(timeLimit, depthLimit);
-            if (engine->gameState == InProgress) {
-                printComputerMove(*engine, move);
-                board.makeMove(move);
-                continue;
+            const Reply reply = engine->reply(timeLimit, depthLimit);
+            if (reply.showsMove())
+                printComputerMove(*engine, reply.move);
+            if (reply.playsMove())
+                board.makeMove(reply.move);
+            if (reply.endsGame()) {
+                computerSide = Nobody;
+                std::fputs(gameResultText(reply.state).c_str(), stdout);
             }
-            computerSide = Nobody;
-            // A resignation shows the move it gives up on; a mate or draw
-            // is played out on the board. Without a legal move there is
-            // nothing to show.
-            if (!move.isNone())
-                printComputerMove(*engine, move);
-            if (!move.isNone() && !isResignation(engine->gameState))
-                board.makeMove(move);
-            std::fputs(gameResultText(engine->gameState).c_str(), stdout);
         }
 
         std::fputs("vrn> ", stdout);
@@ -121,7 +120,7 @@ int runConsole()
         } else if (w == "undo") {
             if (board.historyCount != 0) {
                 computerSide = Nobody;
-                board.unmakeMove();
+                engine->takeBack(1);
             }
         } else if (w == "new") {
             engine->newGame(true);
@@ -134,7 +133,10 @@ int runConsole()
             std::fputs("Program quit\n", stdout);
             return 0;
         } else if (w == "xboard") {
-            xboardLoop(*engine);
+            // Interfaces interrupt their engines before moves; that must not end us.
+            std::signal(SIGINT, SIG_IGN);
+            XboardLog log("xboard.txt");
+            xboardLoop(*engine, std::cin, std::cout, log);
             return 0;
         } else if (w == "help") {
             std::fputs(HelpText, stdout);

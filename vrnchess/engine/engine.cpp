@@ -1,21 +1,8 @@
 #include "vrnchess/engine/engine.h"
+
 #include "vrnchess/movegen/move_generator.h"
 
 namespace vrnchess {
-
-std::string gameResultText(int state)
-{
-    switch (state) {
-    case DrawByRepetition: return "1/2-1/2 {Draw by repetition}\n";
-    case Stalemate: return "1/2-1/2 {Stalemate}\n";
-    case BlackResigns: return "1-0 {Black resigns}\n";
-    case WhiteMates: return "1-0 {White mates}\n";
-    case WhiteResigns: return "0-1 {White resigns}\n";
-    case BlackMates: return "0-1 {Black mates}\n";
-    case DrawByFiftyMoveRule: return "1/2-1/2 {Draw by fifty move rule}\n";
-    default: return "";
-    }
-}
 
 Engine::Engine() : Engine(EvaluationParameters{}) {}
 
@@ -32,30 +19,25 @@ void Engine::newGame(bool clearHashTable)
         search->hashTable->clear();
 }
 
-int Engine::countRepetitions() const
+Reply Engine::reply(int timeLimit, int depthLimit)
 {
-    int count = 1;
-    for (int i = 0; i < board->historyCount; ++i)
-        if (board->history[i].hash == board->key)
-            ++count;
-    return count;
-}
-
-namespace {
-
-// Plies since the last capture or pawn move, as far as the game's history reaches.
-int pliesSinceProgress(const Board& board)
-{
-    int plies = 0;
-    for (int i = board.historyCount - 1; i >= 0; --i, ++plies) {
-        const Move& m = board.history[i].move;
-        if (!board.history[i].isNullMove && (m.isCapture || m.pieceType == Pawn))
-            break;
+    const GameState standing = standingState(*board);
+    if (standing == DrawByRepetition || standing == DrawByFiftyMoveRule) {
+        gameState = standing;
+        Move none{};
+        none.color = board->sideToMove;
+        return {none, standing};
     }
-    return plies;
+    const Move move = think(timeLimit, depthLimit);
+    return {move, gameState};
 }
 
-} // namespace
+void Engine::takeBack(int plies)
+{
+    for (; plies > 0 && board->historyCount > 0; --plies)
+        board->unmakeMove();
+    gameState = standingState(*board);
+}
 
 GameState Engine::classifyResult(const Move& move)
 {

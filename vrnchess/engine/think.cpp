@@ -1,25 +1,10 @@
-#include "vrnchess/board/move_text.h"
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/search/aspiration.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace vrnchess {
-
-namespace {
-
-void printThinking(const Search& search, int depth, int score, std::int64_t centiseconds)
-{
-    std::printf("%d %d %lld %lld", depth, score, static_cast<long long>(centiseconds),
-                static_cast<long long>(search.nodes));
-    for (int i = 0; i < search.bestLineLength && i < MaxPly; ++i)
-        std::printf(" %s", moveToText(search.bestLine[i]).c_str());
-    std::printf("\n");
-    std::fflush(stdout);
-}
-
-} // namespace
 
 Move Engine::think(int timeLimit, int depthLimit)
 {
@@ -56,10 +41,12 @@ Move Engine::think(int timeLimit, int depthLimit)
         move = s.bestLine[0];
         const int score = move.value;
         selectiveDepth = s.selectiveDepth;
-        if (showThinking)
-            printThinking(s, depthReached, score, (readClock() - start) / 10);
+        if (listener)
+            listener->iterationDone({depthReached, score, readClock() - start, s.nodes, s.totalNodes,
+                                     selectiveDepth, s.bestLine, std::min<int>(s.bestLineLength, MaxPly),
+                                     s.timedOut != 0});
         if (s.timedOut)
-            return move;
+            break;
         if (score > MateFound || score < -MateFound)
             break;
         if (window.record(score, depthReached))
@@ -67,6 +54,7 @@ Move Engine::think(int timeLimit, int depthLimit)
     }
     if (depthReached > depthLimit)
         --depthReached;
+    // Also after the clock: the state must always be that of the move made.
     gameState = classifyResult(move);
     return move;
 }

@@ -14,7 +14,6 @@ namespace vrnchess {
 class Evaluation {
 public:
     explicit Evaluation(const EvaluationParameters& weights);
-    virtual ~Evaluation() = default;
 
     // Score in centipawns for the side to move. Knows nothing of mate,
     // stalemate or repetition. Allocates nothing; reads the board's square

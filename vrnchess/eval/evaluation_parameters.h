@@ -67,8 +67,6 @@ public:
     EvaluationParameters() = default;
     EvaluationParameters(const EvaluationParameters&) = default;
     EvaluationParameters& operator=(const EvaluationParameters&) = default;
-    virtual ~EvaluationParameters() = default;
-
     bool operator==(const EvaluationParameters&) const = default;
 
     // 0 for an index outside 0..34.

@@ -36,8 +36,6 @@ public:
     // `count` must be a power of two (or 0 for a table that stores nothing):
     // the index is then the low key bits, with no division.
     explicit HashTable(std::uint32_t count = DefaultEntryCount);
-    virtual ~HashTable() = default;
-
     HashEntry& probe(std::uint64_t key) { return entries[static_cast<std::uint32_t>(key) & indexMask]; }
     // A shallower result never replaces a deeper one of the same position;
     // any other store overwrites the slot. Scores go in unadjusted.

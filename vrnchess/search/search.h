@@ -30,8 +30,6 @@ std::int64_t readClock();
 class Search {
 public:
     explicit Search(const EvaluationParameters& parameters);
-    virtual ~Search() = default;
-
     int alphaBeta(Board& board, int depth, int alpha, int beta);
     int quiesce(Board& board, int alpha, int beta);
     // One iteration; an iteration cut off by the deadline returns with

@@ -18,8 +18,6 @@ struct Members {
     }
     Members(const Members&) = delete;
     Members& operator=(const Members&) = delete;
-    virtual ~Members() = default;
-
     EvaluationParameters::Population view() const { return EvaluationParameters::Population(pointers); }
 
     std::array<EvaluationParameters, PopulationSize> sets;

@@ -52,7 +52,7 @@ void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVaria
     bool stop = false;
     const int timeLimit = variant.limits.timeLimit;
     const int depthLimit = variant.limits.depthLimit;
-    Move pending = white.think(timeLimit, depthLimit);
+    Reply pending = white.reply(timeLimit, depthLimit);
 
     // The pending move on both Boards, into the record, and a dot per full move.
     const auto play = [&](const Move& move) {
@@ -68,7 +68,6 @@ void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVaria
     for (;;) {
         if (moveText.moveNumber == moveLimit)
             stop = true;
-        const Engine& mover = whiteToMove ? white : black;
         switch (decideResult(engine1->gameState, engine2->gameState, engine1White)) {
         case SelfPlayResult::Engine2Wins:
             ++engine2Wins;
@@ -80,17 +79,18 @@ void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVaria
             return;
         case SelfPlayResult::Draw:
             // A draw announced with a move is brought about by that move:
-            // it belongs to the game. A stalemated engine has none.
-            if (isDrawState(mover.gameState) && !pending.isNone())
-                play(pending);
+            // it belongs to the game. A stalemated engine has none, nor has
+            // one that finds the draw standing on the board.
+            if (pending.playsMove())
+                play(pending.move);
             printResultLine(console, "Draw");
             return;
         case SelfPlayResult::None:
             break;
         }
-        play(pending);
+        play(pending.move);
         Engine& next = whiteToMove ? black : white;
-        pending = next.think(timeLimit, depthLimit);
+        pending = next.reply(timeLimit, depthLimit);
         whiteToMove = !whiteToMove;
         if (stop)
             return;

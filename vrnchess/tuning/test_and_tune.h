@@ -53,7 +53,6 @@ public:
                                             const EvaluationParameters& second)>;
 
     TestAndTune() = default;
-    virtual ~TestAndTune() = default;
 
     // n games, the colours alternating, recorded in Testing.pgn with the
     // score after the last record. Less than one game plays none.

@@ -2,17 +2,18 @@
 
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/engine/thinking_line.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/search/search.h"
 #include "vrnchess/xboard/xboard_log.h"
 
 #include <algorithm>
 #include <cctype>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <cstdio>
+#include <istream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,6 @@ namespace vrnchess {
 
 namespace {
 
-constexpr const char* LogPath = "xboard.txt";
 constexpr int NoSide = 2;
 
 // Characters kept of one input line (its line end not counted); the rest of
@@ -41,16 +41,17 @@ constexpr std::int64_t NumberCap = 1'000'000'000'000LL;
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // The next line of `input` without its line end, or nothing at end of input.
-std::optional<std::string> readLine(std::FILE* input)
+std::optional<std::string> readLine(std::istream& input)
 {
-    int c = std::fgetc(input);
-    if (c == EOF)
+    using Traits = std::istream::traits_type;
+    Traits::int_type c = input.get();
+    if (Traits::eq_int_type(c, Traits::eof()))
         return std::nullopt;
     std::string line;
-    while (c != EOF && c != '\n') {
+    while (!Traits::eq_int_type(c, Traits::eof()) && c != '\n') {
         if (line.size() < MaxLineLength)
-            line += static_cast<char>(c);
-        c = std::fgetc(input);
+            line += Traits::to_char_type(c);
+        c = input.get();
     }
     return line;
 }
@@ -108,16 +109,24 @@ void setSideToMove(Board& board, int color)
         if (!last.isNullMove && m.pieceType == Pawn && m.color != color && std::abs(m.to - m.from) == 16)
             file = fileOf(m.from);
     }
-    auto keyIndex = [](int f) { return f == NoEnPassant ? 8 : f; };
-    board.key ^= board.zobristWhiteToMove ^ board.zobristEnPassant[keyIndex(board.enPassantFile)]
-                 ^ board.zobristEnPassant[keyIndex(file)];
+    board.key ^= board.zobristWhiteToMove ^ board.zobristEnPassant[enPassantKeyIndex(board.enPassantFile)]
+                 ^ board.zobristEnPassant[enPassantKeyIndex(file)];
     board.enPassantFile = static_cast<std::int8_t>(file);
     board.sideToMove = static_cast<std::int8_t>(color);
 }
 
 class XboardDriver {
 public:
-    explicit XboardDriver(Engine& e) : engine(e), board(*e.board), log(LogPath) {}
+    XboardDriver(Engine& e, std::istream& in, std::ostream& out, XboardLog& log)
+        : engine(e), board(*e.board), input(in), output(out), log(log), thinkingLine(out)
+    {
+        // Thinking output is on when the caller had it on, now on our stream.
+        if (engine.listener)
+            engine.listener = &thinkingLine;
+    }
+    ~XboardDriver() { engine.listener = nullptr; }
+    XboardDriver(const XboardDriver&) = delete;
+    XboardDriver& operator=(const XboardDriver&) = delete;
 
     void run();
 
@@ -131,7 +140,10 @@ private:
 
     Engine& engine;
     Board& board;
-    XboardLog log;
+    std::istream& input;
+    std::ostream& output;
+    XboardLog& log;
+    ThinkingLinePrinter thinkingLine;
     bool forceMode = false;
     int engineSide = NoSide;
     int timeLimit = 180000;
@@ -142,18 +154,17 @@ private:
 void XboardDriver::run()
 {
     for (;;) {
-        std::fflush(stdout);
+        output.flush();
         if (!forceMode && board.sideToMove == engineSide) {
             engineMoves();
             continue;
         }
-        const std::optional<std::string> line = readLine(stdin);
+        const std::optional<std::string> line = readLine(input);
         if (!line)
             break;
         if (!handleLine(*line))
             break;
     }
-    log.close();
 }
 
 void XboardDriver::engineMoves()
@@ -164,37 +175,20 @@ void XboardDriver::engineMoves()
         refuseTooLong("no move can be made");
         return;
     }
-    // A think cut off by the clock leaves gameState as it was; an end
-    // announced earlier (and since taken back) must not be announced again
-    // with a move that does not bring it about.
-    engine.gameState = InProgress;
-    const Move move = engine.think(timeLimit, depthLimit);
-    const int state = engine.gameState;
-    if (state == InProgress) {
-        const std::string text = moveToText(move);
-        std::printf("move %s\n", text.c_str());
-        board.makeMove(move);
+    const Reply reply = engine.reply(timeLimit, depthLimit);
+    if (reply.showsMove()) {
+        const std::string text = moveToText(reply.move);
+        output << "move " << text << '\n';
+        if (reply.playsMove())
+            board.makeMove(reply.move);
         log.record("engine move " + text);
-        return;
     }
-
-    engineSide = NoSide;
-    const std::string result = gameResultText(state);
-    // Mated or stalemated: there is no move to show, only the result.
-    if (move.isNone()) {
-        std::fputs(result.c_str(), stdout);
+    if (reply.endsGame()) {
+        engineSide = NoSide;
+        const std::string result = gameResultText(reply.state);
+        output << result;
         log.record(result);
-        return;
     }
-    // A resignation names the move given up on without playing it; a mate
-    // or draw is brought about by the move, so it stands on the board.
-    const std::string text = moveToText(move);
-    std::printf("move %s\n", text.c_str());
-    if (!isResignation(state))
-        board.makeMove(move);
-    std::fputs(result.c_str(), stdout);
-    log.record("engine move " + text);
-    log.record(result);
 }
 
 bool XboardDriver::handleLine(const std::string& line)
@@ -263,30 +257,29 @@ bool XboardDriver::handleLine(const std::string& line)
         // What the think decides is the verdict on the asking side's
         // position. Kept, it would be repeated after the next move as if the
         // engine claimed that result.
-        const std::int32_t state = engine.gameState;
+        const GameState state = engine.gameState;
         const Move move = engine.think(timeLimit, depthLimit);
         const bool inProgress = engine.gameState == InProgress;
         engine.gameState = state;
         if (inProgress) {
             const std::string text = moveToText(move);
-            std::printf("Hint: %s\n", text.c_str());
+            output << "Hint: " << text << '\n';
             log.record("Hint " + text);
         }
     } else if (word == "undo") {
         if (board.historyCount != 0) {
-            board.unmakeMove();
+            engine.takeBack(1);
             log.record(word);
         }
     } else if (word == "remove") {
         if (board.historyCount >= 2) {
-            board.unmakeMove();
-            board.unmakeMove();
+            engine.takeBack(2);
             log.record(word);
         }
     } else if (word == "post") {
-        engine.showThinking = 1;
+        engine.listener = &thinkingLine;
     } else if (word == "nopost") {
-        engine.showThinking = 0;
+        engine.listener = nullptr;
     } else {
         opponentMoves(line, word);
     }
@@ -316,7 +309,7 @@ void XboardDriver::opponentMoves(const std::string& line, std::string_view word)
     // every further move repeats it.
     const std::string result = gameResultText(engine.gameState);
     if (!result.empty()) {
-        std::fputs(result.c_str(), stdout);
+        output << result;
         log.record(result);
     }
     log.record("XBoard move " + moveToText(move));
@@ -325,27 +318,26 @@ void XboardDriver::opponentMoves(const std::string& line, std::string_view word)
 void XboardDriver::refuse(std::string_view word)
 {
     const std::string text = "Error (unknown command): " + std::string(word);
-    std::printf("%s\n", text.c_str());
+    output << text << '\n';
     log.record(text + "\n");
 }
 
 void XboardDriver::refuseTooLong(std::string_view what)
 {
     const std::string text = "Error (game too long): " + std::string(what);
-    std::printf("%s\n", text.c_str());
+    output << text << '\n';
     log.record(text + "\n");
 }
 
 } // namespace
 
-void xboardLoop(Engine& engine)
+void xboardLoop(Engine& engine, std::istream& input, std::ostream& output, XboardLog& log)
 {
-    // Interfaces interrupt their engines before moves; that must not end us.
-    std::signal(SIGINT, SIG_IGN);
     engine.newGame(true);
-    std::fputs("\n", stdout);
-    XboardDriver driver(engine);
+    output << '\n';
+    XboardDriver driver(engine, input, output, log);
     driver.run();
+    log.close();
 }
 
 } // namespace vrnchess

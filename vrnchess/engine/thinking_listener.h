@@ -1,0 +1,33 @@
+#pragma once
+
+#include "vrnchess/board/move.h"
+
+#include <cstdint>
+
+namespace vrnchess {
+
+// What one iteration of a think found, as it ends (completed or cut off by
+// the clock).
+struct IterationReport {
+    int depth = 0;
+    int score = 0;               // centipawns for the side to move
+    std::int64_t milliseconds = 0; // since the think began
+    std::int64_t nodes = 0;      // of this iteration
+    std::int64_t totalNodes = 0; // of the think so far
+    int selectiveDepth = 0;
+    const Move* line = nullptr;  // the best line from the root
+    int lineLength = 0;
+    bool timedOut = false;
+};
+
+// Receives every iteration of a think. Each front end prints it its own
+// way; the search itself never writes anywhere.
+class ThinkingListener {
+public:
+    virtual void iterationDone(const IterationReport& report) = 0;
+
+protected:
+    ~ThinkingListener() = default;
+};
+
+} // namespace vrnchess
