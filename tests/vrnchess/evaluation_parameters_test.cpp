@@ -55,7 +55,7 @@ TEST(EvaluationParameters, TunableIndexAddressesTheFieldSevenOn)
     const std::vector<std::int32_t*> fields = fieldsInOrder(p);
     for (int index = 0; index < TunableCount; ++index) {
         // A value inside the range that no other index holds afterwards.
-        const TunableRange range = tunableRanges[index];
+        const Tunable& range = tunables[index];
         const int value = range.low < 0 ? -(index + 51) : index + 51;
         p.setTunable(index, value);
         EXPECT_EQ(*fields[index + PieceValueCount], value) << "index " << index;
@@ -72,7 +72,7 @@ TEST(EvaluationParameters, RangesFollowTheSignOfTheDefault)
 {
     const EvaluationParameters p;
     for (int index = 0; index < TunableCount; ++index) {
-        const TunableRange range = tunableRanges[index];
+        const Tunable& range = tunables[index];
         const bool penalty = p.getTunable(index) < 0;
         const int high = penalty ? 0 : index == 2 || index == 3 ? 200 : 100;
         EXPECT_EQ(range.low, penalty ? -100 : 0) << "index " << index;
@@ -151,7 +151,7 @@ TEST(EvaluationParameters, RandomizeDrawsEachIndexInOrder)
         const int next = nextRandom();
         seedRandom(seed);
         for (int index = 0; index < TunableCount; ++index) {
-            const TunableRange range = tunableRanges[index];
+            const Tunable& range = tunables[index];
             EXPECT_EQ(p.getTunable(index), range.low + nextRandom() % (range.high - range.low + 1));
         }
         EXPECT_EQ(nextRandom(), next) << "randomize draws exactly 35 numbers";
@@ -255,7 +255,7 @@ TEST(EvaluationParameters, EveryProducedValueLiesInItsRange)
     auto inRange = [](const EvaluationParameters& p) {
         for (int index = 0; index < TunableCount; ++index) {
             const int value = p.getTunable(index);
-            if (value < tunableRanges[index].low || value > tunableRanges[index].high)
+            if (value < tunables[index].low || value > tunables[index].high)
                 return false;
         }
         return true;

@@ -136,7 +136,7 @@ TEST_F(PopulationFile, EmptyLinesAnywhereAreSkippedAndExtraLinesIgnored)
 {
     // A value inside each index's range that differs from weight to weight.
     const auto valueOf = [](int w) {
-        return tunableRanges[w % TunableCount].low < 0 ? -(w % 100) : w % 100;
+        return tunables[w % TunableCount].low < 0 ? -(w % 100) : w % 100;
     };
     std::vector<std::string> weights;
     for (int w = 0; w < PopulationSize * TunableCount; ++w)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace vrnchess {
 
@@ -9,50 +10,6 @@ namespace vrnchess {
 // by these indices, so their order is part of those formats.
 constexpr int TunableCount = 35;
 constexpr int PopulationSize = 50;
-
-struct TunableRange {
-    int low;
-    int high;
-};
-
-// Allowed values per tunable index; enforced by setTunable and randomize only.
-inline constexpr TunableRange tunableRanges[TunableCount] = {
-    {-100, 0}, // 0 doubledPawn
-    {-100, 0}, // 1 backwardPawn
-    {0, 200},  // 2 passedPawnPerRank
-    {0, 200},  // 3 passedPawnFreePath
-    {0, 100},  // 4 rookHalfOpenFile
-    {0, 100},  // 5 rookOpenFile
-    {0, 100},  // 6 rookOnSeventh
-    {0, 100},  // 7 bishopLineOnHeavyPiece
-    {0, 100},  // 8 rookLineOnQueenOrKing
-    {0, 100},  // 9 knightNearEnemyOpening
-    {0, 100},  // 10 knightNearEnemy
-    {0, 100},  // 11 knightOutpost
-    {-100, 0}, // 12 knightKingDistance
-    {0, 100},  // 13 bishopEndgame
-    {0, 100},  // 14 bishopKingZone
-    {-100, 0}, // 15 hangingPiece
-    {-100, 0}, // 16 hangingPieceEndgame
-    {-100, 0}, // 17 pinnedPiece
-    {-100, 0}, // 18 pinnedPieceEndgame
-    {-100, 0}, // 19 isolatedPawn[0], file a
-    {-100, 0}, // 20
-    {-100, 0}, // 21
-    {-100, 0}, // 22
-    {-100, 0}, // 23
-    {-100, 0}, // 24
-    {-100, 0}, // 25
-    {-100, 0}, // 26 isolatedPawn[7], file h
-    {-100, 0}, // 27 shieldPawnAdvancedOne
-    {-100, 0}, // 28 shieldPawnAdvancedMore
-    {-100, 0}, // 29 shieldPawnMissing
-    {-100, 0}, // 30 shieldNoEnemyPawn
-    {-100, 0}, // 31 shieldEnemyPawnNear
-    {-100, 0}, // 32 shieldEnemyPawnFar
-    {-100, 0}, // 33 kingOpenFile
-    {-100, 0}, // 34 kingAttacker
-};
 
 // The weights of the static evaluation, in centipawns. The six piece values
 // stay at their defaults everywhere in the program; the tools breed and store
@@ -76,6 +33,14 @@ public:
     void setTunable(int index, double value);
     // One generator draw per index, in index order, uniform over the range.
     void randomize();
+
+    // The population's mean of a tunable weight and its sample standard
+    // deviation (over the 50 members, divided by 49).
+    struct Spread {
+        double mean;
+        double deviation;
+    };
+    static Spread spreadOf(Population population, int index);
 
     // A default set carrying the population's mean of every tunable weight.
     static EvaluationParameters averageOf(Population population);
@@ -121,11 +86,61 @@ public:
     std::int32_t shieldEnemyPawnFar = -5;
     std::int32_t kingOpenFile = -10;
     std::int32_t kingAttacker = -50;
+};
 
-private:
-    // The field of a tunable index; null outside 0..34.
-    std::int32_t* tunableField(int index);
-    const std::int32_t* tunableField(int index) const;
+// One tunable weight: its field's name, where it lives, and the values it may
+// take (kept by setTunable and randomize only).
+struct Tunable {
+    std::string_view name;
+    std::int32_t& (*field)(EvaluationParameters&);
+    int low;
+    int high;
+};
+
+namespace tunable_fields {
+template <std::int32_t EvaluationParameters::*Field>
+constexpr std::int32_t& scalar(EvaluationParameters& p) { return p.*Field; }
+template <int File>
+constexpr std::int32_t& isolatedPawn(EvaluationParameters& p) { return p.isolatedPawn[File]; }
+} // namespace tunable_fields
+
+// The 35 tunables in index order, the (i + 7)-th fields of the weight set.
+inline constexpr Tunable tunables[TunableCount] = {
+    {"doubledPawn", tunable_fields::scalar<&EvaluationParameters::doubledPawn>, -100, 0},
+    {"backwardPawn", tunable_fields::scalar<&EvaluationParameters::backwardPawn>, -100, 0},
+    {"passedPawnPerRank", tunable_fields::scalar<&EvaluationParameters::passedPawnPerRank>, 0, 200},
+    {"passedPawnFreePath", tunable_fields::scalar<&EvaluationParameters::passedPawnFreePath>, 0, 200},
+    {"rookHalfOpenFile", tunable_fields::scalar<&EvaluationParameters::rookHalfOpenFile>, 0, 100},
+    {"rookOpenFile", tunable_fields::scalar<&EvaluationParameters::rookOpenFile>, 0, 100},
+    {"rookOnSeventh", tunable_fields::scalar<&EvaluationParameters::rookOnSeventh>, 0, 100},
+    {"bishopLineOnHeavyPiece", tunable_fields::scalar<&EvaluationParameters::bishopLineOnHeavyPiece>, 0, 100},
+    {"rookLineOnQueenOrKing", tunable_fields::scalar<&EvaluationParameters::rookLineOnQueenOrKing>, 0, 100},
+    {"knightNearEnemyOpening", tunable_fields::scalar<&EvaluationParameters::knightNearEnemyOpening>, 0, 100},
+    {"knightNearEnemy", tunable_fields::scalar<&EvaluationParameters::knightNearEnemy>, 0, 100},
+    {"knightOutpost", tunable_fields::scalar<&EvaluationParameters::knightOutpost>, 0, 100},
+    {"knightKingDistance", tunable_fields::scalar<&EvaluationParameters::knightKingDistance>, -100, 0},
+    {"bishopEndgame", tunable_fields::scalar<&EvaluationParameters::bishopEndgame>, 0, 100},
+    {"bishopKingZone", tunable_fields::scalar<&EvaluationParameters::bishopKingZone>, 0, 100},
+    {"hangingPiece", tunable_fields::scalar<&EvaluationParameters::hangingPiece>, -100, 0},
+    {"hangingPieceEndgame", tunable_fields::scalar<&EvaluationParameters::hangingPieceEndgame>, -100, 0},
+    {"pinnedPiece", tunable_fields::scalar<&EvaluationParameters::pinnedPiece>, -100, 0},
+    {"pinnedPieceEndgame", tunable_fields::scalar<&EvaluationParameters::pinnedPieceEndgame>, -100, 0},
+    {"isolatedPawn[0]", tunable_fields::isolatedPawn<0>, -100, 0},
+    {"isolatedPawn[1]", tunable_fields::isolatedPawn<1>, -100, 0},
+    {"isolatedPawn[2]", tunable_fields::isolatedPawn<2>, -100, 0},
+    {"isolatedPawn[3]", tunable_fields::isolatedPawn<3>, -100, 0},
+    {"isolatedPawn[4]", tunable_fields::isolatedPawn<4>, -100, 0},
+    {"isolatedPawn[5]", tunable_fields::isolatedPawn<5>, -100, 0},
+    {"isolatedPawn[6]", tunable_fields::isolatedPawn<6>, -100, 0},
+    {"isolatedPawn[7]", tunable_fields::isolatedPawn<7>, -100, 0},
+    {"shieldPawnAdvancedOne", tunable_fields::scalar<&EvaluationParameters::shieldPawnAdvancedOne>, -100, 0},
+    {"shieldPawnAdvancedMore", tunable_fields::scalar<&EvaluationParameters::shieldPawnAdvancedMore>, -100, 0},
+    {"shieldPawnMissing", tunable_fields::scalar<&EvaluationParameters::shieldPawnMissing>, -100, 0},
+    {"shieldNoEnemyPawn", tunable_fields::scalar<&EvaluationParameters::shieldNoEnemyPawn>, -100, 0},
+    {"shieldEnemyPawnNear", tunable_fields::scalar<&EvaluationParameters::shieldEnemyPawnNear>, -100, 0},
+    {"shieldEnemyPawnFar", tunable_fields::scalar<&EvaluationParameters::shieldEnemyPawnFar>, -100, 0},
+    {"kingOpenFile", tunable_fields::scalar<&EvaluationParameters::kingOpenFile>, -100, 0},
+    {"kingAttacker", tunable_fields::scalar<&EvaluationParameters::kingAttacker>, -100, 0},
 };
 
 } // namespace vrnchess
