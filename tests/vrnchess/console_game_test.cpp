@@ -91,5 +91,34 @@ TEST(ConsoleGame, NewAndLimitsWithoutANumber)
     EXPECT_NE(result.output.find("depth: 1/"), std::string::npos) << result.output;
 }
 
+// Knights out and back three times: the start position stands for the fourth
+// time with White to move.
+constexpr const char* KnightsDance =
+    "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8";
+
+TEST(ConsoleGame, RepetitionStandingWhenTheEngineIsToMoveIsAnnouncedWithoutAMove)
+{
+    for (const char* limit : {"sd 3", "st 1"}) {
+        const auto result = play(std::string(limit) + " " + KnightsDance + " go\ne2e4\n");
+        EXPECT_EQ(count(result.output, "Computer's move: "), 0) << limit << "\n" << result.output;
+        EXPECT_EQ(count(result.output, "1/2-1/2 {Draw by repetition}\n"), 1) << limit;
+        // The engine stopped playing; the user may move on.
+        EXPECT_EQ(count(result.output, "Illegal move."), 0) << limit;
+    }
+}
+
+TEST(ConsoleGame, EndTakenBackIsNotClaimedAgainUnderEitherLimit)
+{
+    // The mate is announced, taken back with White's move before it, and
+    // the engine answers another White move: no mate stands on the board,
+    // whether the think ends on its depth or on the clock.
+    for (const char* limit : {"sd 2", "st 1"}) {
+        const auto result =
+            play(std::string("sd 3\nf2f3 e7e5 g2g4 go\nundo\nundo\ng2g3\n") + limit + "\ngo\nquit\n");
+        EXPECT_EQ(count(result.output, "0-1 {Black mates}\n"), 1) << limit << "\n" << result.output;
+        EXPECT_EQ(count(result.output, "Computer's move: "), 2) << limit;
+    }
+}
+
 } // namespace
 } // namespace vrnchess

@@ -286,6 +286,44 @@ TEST_F(SelfPlayGame, RecordAndConsoleFollowTheMovesOfBothBoards)
     EXPECT_EQ(record.str(), expected);
 }
 
+TEST_F(SelfPlayGame, GamesOnTheClockEndWhereTheBoardEnds)
+{
+    // Thinks of 0 to 3 milliseconds are nearly all cut off by the clock; each
+    // must still see the mate, stalemate or draw its move brings about, so
+    // that no game plays on past its end and every end is announced.
+    const EvaluationParameters defaults;
+    tools.engine1 = std::make_unique<Engine>(defaults);
+    tools.engine2 = std::make_unique<Engine>(defaults);
+    tools.moveLimit = 100;
+    for (int round = 1; round <= 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::ostringstream record;
+        GameVariant variant;
+        variant.limits = MoveLimits{round % 4, 12};
+        variant.engine1Label = "Engine 1";
+        variant.engine2Label = "Engine 2";
+        const std::size_t consoleBefore = console.text().size();
+        tools.playSelfPlayGame(1, round % 2 == 1, variant, record);
+        const std::string text = console.text().substr(consoleBefore);
+
+        std::vector<PgnGame> games;
+        std::string error;
+        ASSERT_TRUE(readPgn(record.str(), games, error)) << error;
+        ASSERT_EQ(games.size(), 1u);
+        const std::vector<std::string>& moves = games[0].moves;
+        for (size_t plies = 1; plies < moves.size(); ++plies) {
+            const FinalPosition end = replay({moves.begin(), moves.begin() + plies});
+            ASSERT_FALSE(end.noLegalMove || end.drawOnBoard) << "the game went on after ply " << plies;
+        }
+        const size_t lineStart = text.find('\n', 1);
+        const std::string resultLine =
+            lineStart == std::string::npos ? "" : text.substr(lineStart + 1, text.size() - lineStart - 2);
+        const bool engine1White = round % 2 == 1;
+        expectConsistentEnd(games[0], resultLine, engine1White ? "Engine 1" : "Engine 2",
+                            engine1White ? "Engine 2" : "Engine 1", tools.moveLimit);
+    }
+}
+
 TEST_F(SelfPlayGame, MoveLimitStopsAfterBlacksMoveWithoutALine)
 {
     const EvaluationParameters defaults;

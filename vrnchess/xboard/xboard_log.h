@@ -11,6 +11,8 @@ namespace vrnchess {
 // record a no-op; the driver works the same without its log.
 class XboardLog {
 public:
+    // A log that records nothing.
+    XboardLog() = default;
     // Creates or truncates the file at `path`.
     explicit XboardLog(const char* path);
     ~XboardLog();
