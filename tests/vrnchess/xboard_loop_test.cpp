@@ -93,6 +93,20 @@ TEST(XboardLoop, EndTakenBackIsNotClaimedByAThinkOnTheClock)
     }
 }
 
+TEST(XboardLoop, NoPlayWhereTheSideToMoveCouldTakeTheKing)
+{
+    // "white" hands the move to White while Black is in check. Neither the
+    // king's capture nor any other move is made there, by the user or the
+    // engine; once Black has the move again, play goes on.
+    const std::string refused = "Error (side not to move is in check): ";
+    const Session s = drive("nopost\n" + forced("e2e4 f7f6 d1h5")
+                            + "white\nh5e8\nsd 3\ngo\nhint\nd2d4\ngo\nforce\nblack\ng7g6\nd2d4\n");
+    EXPECT_EQ(s.output, "\n" + refused + "h5e8\n" + refused + "no move can be made\n" + refused + "d2d4\n"
+                            + refused + "no move can be made\n");
+    EXPECT_NE(s.log.find("XBoard move g7g6\nXBoard move d2d4\n"), std::string::npos) << s.log;
+    EXPECT_EQ(s.log.find("h5e8\n" + refused), std::string::npos);
+}
+
 TEST(XboardLoop, ThinkingLinesFollowPostAndNopostOnTheDriversStream)
 {
     // Thinking output starts as the caller left it: on here, so the first

@@ -60,6 +60,9 @@ public:
     // the other colour? The piece on `square` itself plays no part.
     bool isAttacked(int square, int color) const;
     bool inCheck() const { return isAttacked(kingSquare[sideToMove], sideToMove); }
+    // True only in a position no game can reach (the side to move could
+    // take the king), such as one where the move was handed over by hand.
+    bool opponentInCheck() const { return isAttacked(kingSquare[sideToMove ^ 1], sideToMove ^ 1); }
 
     std::uint64_t zobristPiece[6][2][64];
     std::uint64_t zobristEnPassant[9];

@@ -15,6 +15,10 @@ Move moveFromText(Board& board, std::string_view word)
     const int from = (at(0) - 'a') + 8 * (at(1) - '1');
     const int to = (at(2) - 'a') + 8 * (at(3) - '1');
 
+    // Where the king could be taken no move is legal: the generator, which
+    // knows only legal positions, would offer the capture.
+    if (board.opponentInCheck())
+        return Move{};
     MoveList list;
     generateMoves(board, list);
     for (int i = 0; i < list.count; ++i) {

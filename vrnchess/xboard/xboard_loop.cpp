@@ -137,6 +137,7 @@ private:
     void opponentMoves(const std::string& line, std::string_view word);
     void refuse(std::string_view word);
     void refuseTooLong(std::string_view what);
+    void refuseIllegalPosition(std::string_view what);
 
     Engine& engine;
     Board& board;
@@ -173,6 +174,13 @@ void XboardDriver::engineMoves()
     if (board.historyCount >= MaxGamePlies) {
         engineSide = NoSide;
         refuseTooLong("no move can be made");
+        return;
+    }
+    // "white" or "black" can hand the move to a side that could take the
+    // king; nobody can play on from there.
+    if (board.opponentInCheck()) {
+        engineSide = NoSide;
+        refuseIllegalPosition("no move can be made");
         return;
     }
     const Reply reply = engine.reply(timeLimit, depthLimit);
@@ -254,6 +262,8 @@ bool XboardDriver::handleLine(const std::string& line)
         engineSide = board.sideToMove;
         log.record(word);
     } else if (word == "hint") {
+        if (board.opponentInCheck())
+            return true;
         // What the think decides is the verdict on the asking side's
         // position. Kept, it would be repeated after the next move as if the
         // engine claimed that result.
@@ -295,6 +305,10 @@ void XboardDriver::opponentMoves(const std::string& line, std::string_view word)
     std::string text = line;
     if (text.size() > 4 && std::islower(static_cast<unsigned char>(text[4])))
         text[4] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[4])));
+    if (board.opponentInCheck()) {
+        refuseIllegalPosition(word);
+        return;
+    }
     const Move move = moveFromText(board, text);
     if (move.isNone()) {
         refuse(word);
@@ -325,6 +339,13 @@ void XboardDriver::refuse(std::string_view word)
 void XboardDriver::refuseTooLong(std::string_view what)
 {
     const std::string text = "Error (game too long): " + std::string(what);
+    output << text << '\n';
+    log.record(text + "\n");
+}
+
+void XboardDriver::refuseIllegalPosition(std::string_view what)
+{
+    const std::string text = "Error (side not to move is in check): " + std::string(what);
     output << text << '\n';
     log.record(text + "\n");
 }
