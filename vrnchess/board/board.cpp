@@ -38,7 +38,7 @@ void Board::resetBoard()
     seedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
     historyCount = 0;
     enPassantFile = NoEnPassant;
-    constexpr std::int8_t backRank[8] = {Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook};
+    constexpr PieceType backRank[8] = {Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook};
     for (int s = 0; s < 64; ++s) {
         pieceColor[s] = s < 16 ? White : s < 48 ? NoColor : Black;
         pieceType[s] = s < 8 ? backRank[s] : s >= 56 ? backRank[s - 56] : Pawn;
