@@ -11,7 +11,7 @@ namespace vrnchess {
 // interface shows it while the engine thinks on.
 class ThinkingLinePrinter final : public ThinkingListener {
 public:
-    explicit ThinkingLinePrinter(std::ostream& out) : out(out) {}
+    explicit ThinkingLinePrinter(std::ostream& stream) : out(stream) {}
 
     void iterationDone(const IterationReport& report) override;
 
