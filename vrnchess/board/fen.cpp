@@ -108,9 +108,20 @@ bool Board::loadFen(std::string_view fen, std::string* error)
         if (enPassant[1] != '1' + targetRank)
             return fail(error, "FEN: en-passant square on the wrong rank");
         epFile = enPassant[0] - 'a';
+        // Only a double step of the side that just moved leaves such a square:
+        // its pawn beyond it, the square it passed and the one it left empty.
+        // Anything else would let the generator take a pawn that is not there.
+        const int forward = toMove == White ? 1 : -1;
         const int pawnSquare = makeSquare(epFile, toMove == White ? 4 : 3);
+        const int passedSquare = makeSquare(epFile, targetRank);
+        const int startSquare = makeSquare(epFile, targetRank + forward);
         if (colors[pawnSquare] != (toMove ^ 1) || types[pawnSquare] != Pawn)
             return fail(error, "FEN: no pawn stands in front of the en-passant square");
+        if (colors[passedSquare] != NoColor)
+            return fail(error, "FEN: the en-passant square is occupied");
+        if (colors[startSquare] != NoColor)
+            return fail(error, "FEN: the square behind the en-passant square is occupied, "
+                               "so no pawn can have advanced two squares");
     }
 
     // Everything checked but the attack test works on a board, so try it on a copy of the fields.
