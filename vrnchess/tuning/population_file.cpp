@@ -60,13 +60,13 @@ int readPopulationFile(const std::string& path, Members& population)
     return static_cast<int>(resumeIndex);
 }
 
-void writePopulationFile(const std::string& path, int resumeIndex, const Members& population)
+bool writePopulationFile(const std::string& path, int resumeIndex, const Members& population)
 {
     const std::string temporaryPath = path + ".tmp";
     {
         std::ofstream file(temporaryPath, std::ios::trunc);
         if (!file)
-            return;
+            return false;
         file << resumeIndex << "\n\n";
         for (const EvaluationParameters& member : population.sets) {
             for (int index = 0; index < TunableCount; ++index)
@@ -76,12 +76,15 @@ void writePopulationFile(const std::string& path, int resumeIndex, const Members
         file.close();
         if (!file) {
             std::remove(temporaryPath.c_str());
-            return;
+            return false;
         }
     }
     // Replaces the old file in one step on POSIX systems.
-    if (std::rename(temporaryPath.c_str(), path.c_str()) != 0)
+    if (std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
         std::remove(temporaryPath.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace vrnchess
