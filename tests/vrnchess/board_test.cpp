@@ -251,5 +251,33 @@ TEST(Board, FenErrorsLeaveTheBoardUnchanged)
     }
 }
 
+// Only a double step of the side that just moved can leave an en-passant
+// square: its pawn beyond the square, the square and the pawn's start empty.
+TEST(Board, EnPassantSquareNeedsADoubleStepThatCanHaveHappened)
+{
+    struct Case {
+        const char* fen;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", true},
+        {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", false}, // a knight on the passed square
+        {"r3k2r/p1ppqqb1/bn2pnp1/3pPp2/8/8/RPPP1PPP/RNBQKBNR w Kkq f6 0 1", false},
+        {"4k3/3p4/8/3pP3/8/8/8/4K3 w - d6 0 1", false}, // a pawn still on its start square
+        {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", true},
+        {"4k3/8/8/8/3Pp3/3B4/8/4K3 b - d3 0 1", false},
+        {"4k3/8/8/8/3Pp3/8/3N4/4K3 b - d3 0 1", false},
+    };
+    for (const Case& c : cases) {
+        Board board;
+        std::string error;
+        EXPECT_EQ(board.loadFen(c.fen, &error), c.loads) << c.fen;
+        if (c.loads)
+            EXPECT_EQ(board.toFen(), std::string(c.fen).substr(0, std::string(c.fen).size() - 4)) << c.fen;
+        else
+            EXPECT_NE(error.find("en-passant"), std::string::npos) << c.fen << ": " << error;
+    }
+}
+
 } // namespace
 } // namespace vrnchess
