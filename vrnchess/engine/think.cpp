@@ -26,6 +26,7 @@ Move Engine::think(int timeLimit, int depthLimit)
     s.bestLine[0] = rootMoves.moves[0];
     s.bestLine[0].value = 0;
     s.bestLineLength = 1;
+    s.bestLineShown = 1;
 
     // With moves to choose from, at least one iteration runs: a zero limit
     // would otherwise return no move and claim a stalemate.
@@ -43,7 +44,7 @@ Move Engine::think(int timeLimit, int depthLimit)
         selectiveDepth = s.selectiveDepth;
         if (listener)
             listener->iterationDone({depthReached, score, readClock() - start, s.nodes, s.totalNodes,
-                                     selectiveDepth, s.bestLine, std::min<int>(s.bestLineLength, MaxPly),
+                                     selectiveDepth, s.bestLine, std::min<int>(s.bestLineShown, MaxPly),
                                      s.timedOut != 0});
         if (s.timedOut)
             break;

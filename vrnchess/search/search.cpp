@@ -1,6 +1,7 @@
 #include "vrnchess/search/search.h"
 
 #include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/search/legal_line.h"
 #include "vrnchess/search/move_ordering.h"
 
 #include <bit>
@@ -26,7 +27,7 @@ Search::Search(const EvaluationParameters& parameters)
     : evaluation(std::make_unique<Evaluation>(parameters)), hashTable(std::make_unique<HashTable>())
 {
     for (int p = 0; p < MaxPly; ++p)
-        pvLength[p] = p;
+        pvLength[p] = pvSearchedLength[p] = p;
 }
 
 void Search::updatePV(const Move& move)
@@ -34,7 +35,7 @@ void Search::updatePV(const Move& move)
     Move* row = principalVariation[ply];
     row[ply] = move;
     if (ply + 1 >= MaxPly) {
-        pvLength[ply] = ply + 1;
+        pvLength[ply] = pvSearchedLength[ply] = ply + 1;
         return;
     }
     const Move* below = principalVariation[ply + 1];
@@ -42,6 +43,7 @@ void Search::updatePV(const Move& move)
     for (int c = ply + 1; c < end; ++c)
         row[c] = below[c];
     pvLength[ply] = end;
+    pvSearchedLength[ply] = pvSearchedLength[ply + 1];
 }
 
 void Search::countNonPawnMaterial(const Board& board)
@@ -82,7 +84,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         throw OutOfTime{};
     }
     // 3.-5.
-    pvLength[ply] = ply;
+    pvLength[ply] = pvSearchedLength[ply] = ply;
     const std::uint64_t key = positionKey(board);
     if (ply >= MainSearchPlyLimit)
         return beta;
@@ -106,8 +108,14 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             if (slot.bound == LowerBound && slot.score >= beta)
                 return beta;
             if (slot.bound == Exact) {
-                if (slot.score < beta)
-                    updatePV(HashTable::entryMove(slot));
+                if (slot.score < beta) {
+                    const Move tableMove = HashTable::entryMove(slot);
+                    updatePV(tableMove);
+                    // Only the table's move belongs to this position, and
+                    // not even that when the entry holds none (a mate or
+                    // stalemate is stored without one).
+                    pvSearchedLength[ply] = tableMove.isNone() ? ply : ply + 1;
+                }
                 return slot.score;
             }
             if (slot.bound == UpperBound && slot.score <= alpha)
@@ -202,7 +210,7 @@ int Search::quiesce(Board& board, int alpha, int beta)
     if (hashTable->entryCount)
         __builtin_prefetch(&hashTable->probe(board.key));
     const int standPat = evaluation->evaluate(board);
-    pvLength[ply] = ply;
+    pvLength[ply] = pvSearchedLength[ply] = ply;
     if (standPat > alpha) {
         alpha = standPat;
         if (standPat >= beta)
@@ -267,6 +275,7 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
         for (int c = 0; c < MaxPly; ++c)
             bestLine[c] = principalVariation[0][c];
         bestLineLength = pvLength[0];
+        bestLineShown = legalLineLength(board, bestLine, pvSearchedLength[0]);
     }
     bestLine[0].value = static_cast<std::int16_t>(s);
     totalNodes += nodes;

@@ -43,6 +43,12 @@ public:
 
     Move principalVariation[MaxPly][MaxPly];
     std::int32_t pvLength[MaxPly];
+    // End column of the part of each row that the node's own search found.
+    // A transposition cut-off adds the table's move to its row and, through
+    // pvLength, whatever the row below still holds from another node; the
+    // move ordering reads those columns as they are, so the shown line is
+    // cut here instead of in the table.
+    std::int32_t pvSearchedLength[MaxPly];
     std::int8_t followingPV = 0;
     std::int32_t nonPawnMaterial[2] = {0, 0};
     std::int32_t iterationDepth = 0;
@@ -51,6 +57,10 @@ public:
     std::int8_t timedOut = 0;
     Move bestLine[MaxPly];
     std::int32_t bestLineLength = 0;
+    // The leading moves of bestLine that the thinking line shows: the part
+    // the search found, cut at the first move that is not legal where it
+    // stands. Follows bestLine: kept whenever bestLine is kept.
+    std::int32_t bestLineShown = 0;
     std::int32_t ply = 0;
     std::int32_t selectiveDepth = 0;
     std::int64_t nodes = 0;
