@@ -35,7 +35,8 @@ std::optional<int> WordReader::readInteger()
     int value = 0;
     const char* begin = word->data();
     const char* end = begin + word->size();
-    if (begin != end && *begin == '+')
+    // from_chars takes no '+', so skip one; a sign after it ("+-5") is not a number.
+    if (begin != end && *begin == '+' && begin + 1 != end && begin[1] != '-')
         ++begin;
     auto [ptr, ec] = std::from_chars(begin, end, value);
     if (ec == std::errc() && ptr == end)
