@@ -8,7 +8,12 @@
 
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/move_text.h"
+#include "vrnchess/movegen/move_from_text.h"
+#include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/movegen/perft.h"
+#include "vrnchess/board/random.h"
+#include "vrnchess/search/move_ordering.h"
+#include "vrnchess/search/search.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,13 +36,6 @@ constexpr int MaxPlies = 60;
     std::abort();
 }
 
-bool sameMove(const Move& a, const Move& b)
-{
-    return a.to == b.to && a.from == b.from && a.pieceType == b.pieceType && a.color == b.color
-           && a.promotionType == b.promotionType && a.value == b.value && a.castling == b.castling
-           && a.capturedType == b.capturedType && a.targetColor == b.targetColor && a.isCapture == b.isCapture
-           && a.isPromotion == b.isPromotion && a.givesCheck == b.givesCheck;
-}
 
 // Everything a make/unmake pair or a refused FEN must leave as it was.
 struct Snapshot {
@@ -90,13 +88,13 @@ std::uint64_t referencePerft(Board& b, int depth)
 void checkNode(Board& b, MoveList& fast, MoveList& expected)
 {
     checkConsistent(b, "node");
-    b.generateMoves(fast);
+    generateMoves(b, fast);
     reference::generateMoves(b, expected);
     if (fast.count != expected.count)
         finding(b, "generator lists " + std::to_string(fast.count) + " moves, reference "
                        + std::to_string(expected.count));
     for (int i = 0; i < fast.count; ++i)
-        if (!sameMove(fast.moves[i], expected.moves[i]))
+        if (!(fast.moves[i] == expected.moves[i]))
             finding(b, "generator and reference differ at entry " + std::to_string(i) + " ("
                            + moveToText(fast.moves[i]) + " / " + moveToText(expected.moves[i]) + ")");
 }
@@ -124,11 +122,54 @@ void checkFenRoundTrip(Board& scratch, const Board& b)
         finding(b, "printed FEN loads as " + scratch.toFen());
 }
 
+// Two iterations of the search, as think runs them: the line it would show
+// must be legal move by move (checked against the reference generator) and
+// the board must come back as it was.
+void checkSearchLine(Board& b, Search& search, MoveList& expected)
+{
+    const Snapshot before(b);
+    // The same input must give the same search.
+    search.hashTable->clear();
+    clearHistoryScores();
+    seedRandom(1);
+    for (int depth = 1; depth <= 2; ++depth) {
+        search.searchRoot(b, depth, -MateScore, MateScore, readClock() + 60000);
+        if (search.timedOut)
+            finding(b, "a two-ply search ran out of a minute");
+        if (!(Snapshot(b) == before))
+            finding(b, "the search did not restore the board");
+        std::string line;
+        for (int i = 0; i < search.bestLineShown; ++i) {
+            const Move& m = search.bestLine[i];
+            line += " " + moveToText(m);
+            reference::generateMoves(b, expected);
+            int listed = -1;
+            for (int j = 0; j < expected.count && listed < 0; ++j)
+                if (expected.moves[j].from == m.from && expected.moves[j].to == m.to
+                    && expected.moves[j].isPromotion == m.isPromotion
+                    && (!m.isPromotion || expected.moves[j].promotionType == m.promotionType))
+                    listed = j;
+            if (listed < 0) {
+                for (int k = 0; k < i; ++k)
+                    b.unmakeMove();
+                finding(b, "shown line" + line + " holds a move not legal where it stands");
+            }
+            b.makeMove(expected.moves[listed]);
+        }
+        for (int i = 0; i < search.bestLineShown; ++i)
+            b.unmakeMove();
+    }
+}
+
 struct State {
     Board board;
     Board scratch;
     MoveList fast;
     MoveList expected;
+    Search search{EvaluationParameters{}};
+    // A small table, cleared for every input: cheap, and sharing slots
+    // brings more foreign entries into the line.
+    State() { search.hashTable = std::make_unique<HashTable>(1u << 12); }
 };
 
 void run(std::string_view input)
@@ -197,6 +238,8 @@ void run(std::string_view input)
 
     checkNode(b, state->fast, state->expected);
     checkPerft(b);
+    if (state->fast.count > 0)
+        checkSearchLine(b, state->search, state->expected);
     while (b.historyCount > 0) {
         b.unmakeMove();
         checkConsistent(b, "after unmakeMove");
