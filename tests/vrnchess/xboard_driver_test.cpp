@@ -311,6 +311,21 @@ TEST(XboardDriver, OverlongLineIsOneLineOfItsFirst255Characters)
     EXPECT_EQ(run.log, "Error (unknown command): " + std::string(255, 'a') + "\n\n" + movesLogged("e2e4 e7e5"));
 }
 
+// A NUL cannot start a command either; the error line shows it as \0 and
+// goes on to the rest of the word instead of ending there.
+TEST(XboardDriver, NulBytesAreNamedInTheErrorLine)
+{
+    using namespace std::string_literals;
+    const auto run = runXboard("\0\0e2e4\n"s + "go\0\n"s + "\0\n"s + "e2e4\n");
+    const std::string refused = "Error (unknown command): \\0\\0e2e4\n"
+                                "Error (unknown command): go\\0\n"
+                                "Error (unknown command): \\0\n";
+    EXPECT_EQ(run.output, Start + refused);
+    EXPECT_EQ(run.log, "Error (unknown command): \\0\\0e2e4\n\n"
+                       "Error (unknown command): go\\0\n\n"
+                       "Error (unknown command): \\0\n\n" + movesLogged("e2e4"));
+}
+
 TEST(XboardDriver, EngineMatePlaysTheMoveAndUndoTakesTheEndBack)
 {
     const std::string mated = "0-1 {Black mates}\n";

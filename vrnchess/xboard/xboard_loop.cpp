@@ -331,7 +331,13 @@ void XboardDriver::opponentMoves(const std::string& line, std::string_view word)
 
 void XboardDriver::refuse(std::string_view word)
 {
-    const std::string text = "Error (unknown command): " + std::string(word);
+    // A NUL would end the line for the interface reading it (and for printf),
+    // hiding what was sent: it is shown as the two characters \0, the way
+    // C writes it. Every other byte is shown as it came.
+    std::string shown;
+    for (const char c : word)
+        shown += c == '\0' ? std::string_view("\\0") : std::string_view(&c, 1);
+    const std::string text = "Error (unknown command): " + shown;
     output << text << '\n';
     log.record(text + "\n");
 }
