@@ -6,6 +6,7 @@
 #include "tuning_support.h"
 
 #include "vrnchess/board/random.h"
+#include "vrnchess/tuning/kept_file.h"
 #include "vrnchess/tuning/population_file.h"
 #include "vrnchess/tuning/replacement_rule.h"
 #include "vrnchess/tuning/test_and_tune.h"
@@ -15,9 +16,12 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace vrnchess {
 namespace {
@@ -25,6 +29,7 @@ namespace {
 using testing_support::CapturedConsole;
 using testing_support::firstDifference;
 using testing_support::makeTemporaryDirectory;
+using testing_support::matchesShape;
 using testing_support::randomizeMembers;
 using testing_support::readFile;
 using testing_support::splitLines;
@@ -149,6 +154,117 @@ TEST_F(Evolution, ShortPopulationFileIsReplacedByAFreshPopulation)
     EXPECT_LT(survivors, 5) << "values of the short file survived";
     EXPECT_EQ(population->sets[49], EvaluationParameters());
     EXPECT_EQ(splitLines(readFile(tools.filePath(StatisticsFile))).size(), 39u);
+}
+
+// A population file that is there but cannot be read whole is moved aside
+// unchanged, with one console line naming both files; a fresh population
+// takes its place.
+class DamagedPopulation : public Evolution {
+protected:
+    std::string completeFile()
+    {
+        auto old = std::make_unique<Members>();
+        randomizeMembers(*old, 5);
+        writePopulationFile(populationPath(), 9, *old);
+        return readFile(populationPath());
+    }
+
+    void expectKeptAndReplaced(const std::string& name, const std::string& content, bool unreadable)
+    {
+        SCOPED_TRACE(name);
+        CapturedConsole caseConsole;
+        tools.folder = makeTemporaryDirectory("evolution-damaged-" + name);
+        tools.console = caseConsole.stream;
+        std::ofstream(populationPath(), std::ios::binary) << content;
+        if (unreadable)
+            std::filesystem::permissions(populationPath(), std::filesystem::perms::none);
+
+        tools.runEvolution(0);
+        tools.console = console.stream;
+
+        std::vector<std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(tools.folder))
+            if (entry.path().filename().string().rfind("members.txt.damaged-", 0) == 0)
+                kept.push_back(entry.path().string());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(matchesShape(std::filesystem::path(kept[0]).filename().string(),
+                                 "members.txt.damaged-########-######"))
+            << kept[0];
+        std::filesystem::permissions(kept[0], std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+        EXPECT_EQ(readFile(kept[0]), content) << "the damaged file is kept byte for byte";
+        EXPECT_EQ(caseConsole.text(),
+                  populationPath() + " could not be read whole: kept as " + kept[0] + ", a fresh population replaces it\n");
+        int index = -1;
+        savedPopulation(&index);
+        EXPECT_EQ(index, 0) << "a fresh population is saved";
+        EXPECT_EQ(splitLines(readFile(populationPath())).size(), 1802u);
+    }
+};
+
+TEST_F(DamagedPopulation, CutShortOrBinaryFilesAreKept)
+{
+    const std::string complete = completeFile();
+    std::string binary;
+    for (int i = 0; i < 6000; ++i)
+        binary += static_cast<char>((i * 37) & 0xff);
+    expectKeptAndReplaced("cut-short", complete.substr(0, complete.size() * 2 / 3), false);
+    expectKeptAndReplaced("cut-in-the-last-member", complete.substr(0, complete.size() - 6), false);
+    expectKeptAndReplaced("binary", binary, false);
+    expectKeptAndReplaced("empty", "", false);
+}
+
+TEST_F(DamagedPopulation, AnUnreadableFileIsKept)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root from reading";
+    expectKeptAndReplaced("unreadable", completeFile(), true);
+}
+
+TEST_F(Evolution, KeptFilesOfTheSameSecondGetNumbers)
+{
+    std::ofstream(populationPath()) << "1\n";
+    const std::time_t when = std::time(nullptr);
+    const std::string first = keepDamagedFile(populationPath(), when);
+    std::ofstream(populationPath()) << "2\n";
+    const std::string second = keepDamagedFile(populationPath(), when);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(second, first + "-2");
+    EXPECT_EQ(readFile(first), "1\n");
+    EXPECT_EQ(readFile(second), "2\n");
+    EXPECT_FALSE(testing_support::fileExists(populationPath()));
+    EXPECT_EQ(keepDamagedFile(populationPath(), when), "") << "nothing there to move";
+}
+
+TEST_F(Evolution, AFreshPopulationThatCannotBeSavedEitherIsReported)
+{
+    std::ofstream(populationPath()) << "3\n\n12\n";
+    // A directory where the writer puts its temporary file stops it, root or not.
+    std::filesystem::create_directory(populationPath() + ".tmp");
+    tools.runEvolution(0);
+    const std::vector<std::string> lines = splitLines(console.text());
+    ASSERT_EQ(lines.size(), 2u) << console.text();
+    EXPECT_EQ(lines[0].rfind(populationPath() + " could not be read whole: kept as ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "the fresh population could not be saved to " + populationPath() + " either");
+    EXPECT_FALSE(testing_support::fileExists(populationPath()));
+}
+
+TEST_F(Evolution, AFileThatCanNeitherBeReadNorMovedStopsTheTuner)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    std::ofstream(populationPath()) << "3\n";
+    std::filesystem::permissions(tools.folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    int pairings = 0;
+    tools.pairingPlayer = [&](TestAndTune&, int, int, const EvaluationParameters&, const EvaluationParameters&) {
+        ++pairings;
+        return 0;
+    };
+    tools.runEvolution(1);
+    std::filesystem::permissions(tools.folder, std::filesystem::perms::owner_all);
+    EXPECT_EQ(pairings, 0);
+    EXPECT_EQ(readFile(populationPath()), "3\n");
+    EXPECT_EQ(console.text(), populationPath() + " could not be read whole, nor moved aside: the tuner stops rather "
+                                                 "than replace it\n");
 }
 
 // The expected population after one pairing of i and j with `outcome`,

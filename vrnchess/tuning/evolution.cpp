@@ -1,11 +1,15 @@
 #include "vrnchess/board/random.h"
+#include "vrnchess/tuning/kept_file.h"
 #include "vrnchess/tuning/replacement_rule.h"
 #include "vrnchess/tuning/test_and_tune.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace vrnchess {
 
@@ -64,12 +68,34 @@ void TestAndTune::runEvolution(int generations)
     const auto population = std::make_unique<Members>();
     int resumeIndex = loadPopulation(*population);
     if (resumeIndex == -1) {
+        // A file is there but could not be read whole (no read permission,
+        // cut short, not a population at all): it may hold days of tuning,
+        // so it is moved aside before the fresh population takes its name.
+        const std::string path = filePath(PopulationFile);
+        std::error_code error;
+        const bool existed =
+            std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+        if (existed) {
+            const std::string kept = keepDamagedFile(path, std::time(nullptr));
+            if (kept.empty()) {
+                std::fprintf(console,
+                             "%s could not be read whole, nor moved aside: the tuner stops rather than "
+                             "replace it\n",
+                             path.c_str());
+                std::fflush(console);
+                return;
+            }
+            std::fprintf(console, "%s could not be read whole: kept as %s, a fresh population replaces it\n",
+                         path.c_str(), kept.c_str());
+        }
         // No complete population file: a fresh population, whatever a short
         // file held. The last member keeps the default weights.
         population->sets[PopulationSize - 1] = EvaluationParameters();
         for (int k = 0; k < PopulationSize - 1; ++k)
             population->sets[k].randomize();
-        savePopulation(0, *population);
+        if (!savePopulation(0, *population) && existed)
+            std::fprintf(console, "the fresh population could not be saved to %s either\n", path.c_str());
+        std::fflush(console);
         writeStatistics(*population);
         resumeIndex = 0;
     }

@@ -19,9 +19,9 @@ int TestAndTune::loadPopulation(Members& population)
     return readPopulationFile(filePath(PopulationFile), population);
 }
 
-void TestAndTune::savePopulation(int resumeIndex, const Members& population)
+bool TestAndTune::savePopulation(int resumeIndex, const Members& population)
 {
-    writePopulationFile(filePath(PopulationFile), resumeIndex, population);
+    return writePopulationFile(filePath(PopulationFile), resumeIndex, population);
 }
 
 void TestAndTune::runTest(int games)

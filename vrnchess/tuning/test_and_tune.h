@@ -78,7 +78,8 @@ public:
 
     // The population file; see population_file.h.
     int loadPopulation(Members& population);
-    void savePopulation(int resumeIndex, const Members& population);
+    // False when the file could not be written (the old one, if any, stays).
+    bool savePopulation(int resumeIndex, const Members& population);
 
     // `name` inside `folder`.
     std::string filePath(const char* name) const;
