@@ -49,7 +49,7 @@ void run(const std::uint8_t* data, size_t size)
     for (int member = 0; member < PopulationSize; ++member)
         for (int weight = 0; weight < TunableCount; ++weight) {
             const int value = population->sets[member].getTunable(weight);
-            if (value < tunableRanges[weight].low || value > tunableRanges[weight].high)
+            if (value < tunables[weight].low || value > tunables[weight].high)
                 finding("member " + std::to_string(member) + " weight " + std::to_string(weight) + " = "
                         + std::to_string(value) + " outside its range");
         }
