@@ -86,7 +86,7 @@ TEST(LegalLine, CutsAtTheFirstMoveNotLegalWhereItStandsAndLeavesTheBoard)
 // of the check that cut it.
 class LineRecorder : public ThinkingListener {
 public:
-    explicit LineRecorder(Board& board) : board(board) {}
+    explicit LineRecorder(Board& played) : board(played) {}
 
     void iterationDone(const IterationReport& report) override
     {
