@@ -272,10 +272,11 @@ TEST(Board, EnPassantSquareNeedsADoubleStepThatCanHaveHappened)
         Board board;
         std::string error;
         EXPECT_EQ(board.loadFen(c.fen, &error), c.loads) << c.fen;
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(board.toFen(), std::string(c.fen).substr(0, std::string(c.fen).size() - 4)) << c.fen;
-        else
+        } else {
             EXPECT_NE(error.find("en-passant"), std::string::npos) << c.fen << ": " << error;
+        }
     }
 }
 

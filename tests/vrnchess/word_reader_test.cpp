@@ -29,8 +29,9 @@ TEST(WordReader, AnIntegerIsASignAndDigitsAndAnythingElseStaysUnread)
         ASSERT_NE(stream, nullptr);
         WordReader reader(stream);
         EXPECT_EQ(reader.readInteger(), c.value) << c.word;
-        if (!c.value)
+        if (!c.value) {
             EXPECT_EQ(reader.readWord(), std::string(c.word));
+        }
         EXPECT_EQ(reader.readWord(), std::string("next")) << c.word;
         EXPECT_EQ(reader.readWord(), std::nullopt) << c.word;
         std::fclose(stream);
