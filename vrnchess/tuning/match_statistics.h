@@ -30,7 +30,7 @@ struct MatchStatistics {
 
 // The PGN comment that closes a test match's standard record: the score and
 // the three figures, for example "{Population average vs. Default weights:
-// +5 -3 =8 of 16 games, Elo difference +43.7 +/- 117.8 (95%), likelihood of
+// +5 -3 =8 of 16 games, Elo difference +43.7 +/- 125.8 (95%), likelihood of
 // superiority 76.0%}".
 std::string matchComment(const MatchStatistics& statistics, const std::string& engine1Name,
                          const std::string& engine2Name);
