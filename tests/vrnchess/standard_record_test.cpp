@@ -82,8 +82,8 @@ TEST(StandardRecord, EndsToldByTheReportingEngine)
 {
     const struct {
         SelfPlayResult result;
-        int engine1State;
-        int engine2State;
+        GameState engine1State;
+        GameState engine2State;
         GameEnd end;
     } cases[] = {
         {SelfPlayResult::Engine2Wins, BlackMates, InProgress, {SelfPlayResult::Engine2Wins, Termination::Mate}},

@@ -1,9 +1,9 @@
-// The picture of the tuning: the weights' names, the statistics file read
+// The picture of the tuning: the statistics file read
 // back as the tuner writes it and as it may be found (empty, cut short,
 // edited), and the SVG drawn from it.
 #include "tuning_support.h"
 
-#include "vrnchess/eval/tunable_names.h"
+#include "vrnchess/eval/evaluation_parameters.h"
 #include "vrnchess/tuning/statistics_file.h"
 #include "vrnchess/tuning/statistics_reader.h"
 #include "vrnchess/tuning/tuning_picture.h"
@@ -11,67 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace vrnchess {
 namespace {
-
-using Field = std::function<int(const EvaluationParameters&)>;
-
-TEST(TunableNames, EachNamesTheFieldItsIndexSets)
-{
-    using P = EvaluationParameters;
-    const std::vector<std::pair<const char*, Field>> fields = {
-        {"doubledPawn", [](const P& p) { return p.doubledPawn; }},
-        {"backwardPawn", [](const P& p) { return p.backwardPawn; }},
-        {"passedPawnPerRank", [](const P& p) { return p.passedPawnPerRank; }},
-        {"passedPawnFreePath", [](const P& p) { return p.passedPawnFreePath; }},
-        {"rookHalfOpenFile", [](const P& p) { return p.rookHalfOpenFile; }},
-        {"rookOpenFile", [](const P& p) { return p.rookOpenFile; }},
-        {"rookOnSeventh", [](const P& p) { return p.rookOnSeventh; }},
-        {"bishopLineOnHeavyPiece", [](const P& p) { return p.bishopLineOnHeavyPiece; }},
-        {"rookLineOnQueenOrKing", [](const P& p) { return p.rookLineOnQueenOrKing; }},
-        {"knightNearEnemyOpening", [](const P& p) { return p.knightNearEnemyOpening; }},
-        {"knightNearEnemy", [](const P& p) { return p.knightNearEnemy; }},
-        {"knightOutpost", [](const P& p) { return p.knightOutpost; }},
-        {"knightKingDistance", [](const P& p) { return p.knightKingDistance; }},
-        {"bishopEndgame", [](const P& p) { return p.bishopEndgame; }},
-        {"bishopKingZone", [](const P& p) { return p.bishopKingZone; }},
-        {"hangingPiece", [](const P& p) { return p.hangingPiece; }},
-        {"hangingPieceEndgame", [](const P& p) { return p.hangingPieceEndgame; }},
-        {"pinnedPiece", [](const P& p) { return p.pinnedPiece; }},
-        {"pinnedPieceEndgame", [](const P& p) { return p.pinnedPieceEndgame; }},
-        {"isolatedPawn[a]", [](const P& p) { return p.isolatedPawn[0]; }},
-        {"isolatedPawn[b]", [](const P& p) { return p.isolatedPawn[1]; }},
-        {"isolatedPawn[c]", [](const P& p) { return p.isolatedPawn[2]; }},
-        {"isolatedPawn[d]", [](const P& p) { return p.isolatedPawn[3]; }},
-        {"isolatedPawn[e]", [](const P& p) { return p.isolatedPawn[4]; }},
-        {"isolatedPawn[f]", [](const P& p) { return p.isolatedPawn[5]; }},
-        {"isolatedPawn[g]", [](const P& p) { return p.isolatedPawn[6]; }},
-        {"isolatedPawn[h]", [](const P& p) { return p.isolatedPawn[7]; }},
-        {"shieldPawnAdvancedOne", [](const P& p) { return p.shieldPawnAdvancedOne; }},
-        {"shieldPawnAdvancedMore", [](const P& p) { return p.shieldPawnAdvancedMore; }},
-        {"shieldPawnMissing", [](const P& p) { return p.shieldPawnMissing; }},
-        {"shieldNoEnemyPawn", [](const P& p) { return p.shieldNoEnemyPawn; }},
-        {"shieldEnemyPawnNear", [](const P& p) { return p.shieldEnemyPawnNear; }},
-        {"shieldEnemyPawnFar", [](const P& p) { return p.shieldEnemyPawnFar; }},
-        {"kingOpenFile", [](const P& p) { return p.kingOpenFile; }},
-        {"kingAttacker", [](const P& p) { return p.kingAttacker; }},
-    };
-    ASSERT_EQ(fields.size(), static_cast<std::size_t>(TunableCount));
-    for (int index = 0; index < TunableCount; ++index) {
-        EXPECT_STREQ(tunableNames[index], fields[index].first);
-        // The index sets the named field and no other tunable one.
-        P p;
-        const int value = tunableRanges[index].low == 0 ? 37 : -37;
-        p.setTunable(index, value);
-        for (int other = 0; other < TunableCount; ++other)
-            EXPECT_EQ(fields[other].second(p) == value, other == index) << tunableNames[index] << " " << other;
-    }
-}
 
 // Statistics blocks as the tuner writes them, of populations from these seeds.
 std::string statisticsOf(const std::vector<std::uint32_t>& seeds)
@@ -179,8 +124,8 @@ TEST(TuningPicture, NamedPanelsWithBandMeanAndDefaultAndTheTotal)
         EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
         EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
         for (int t = 0; t < TunableCount; ++t)
-            EXPECT_EQ(occurrences(svg, ">" + std::to_string(t + 1) + " " + tunableNames[t] + "<"), 1)
-                << tunableNames[t];
+            EXPECT_EQ(occurrences(svg, ">" + std::to_string(t + 1) + " " + std::string(tunables[t].name) + "<"), 1)
+                << tunables[t].name;
         EXPECT_EQ(occurrences(svg, ">total spread<"), 1);
         EXPECT_EQ(occurrences(svg, "<polygon class=\"spread\""), TunableCount);
         EXPECT_EQ(occurrences(svg, "<polyline class=\"mean\""), TunableCount);

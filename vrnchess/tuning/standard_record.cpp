@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::size_t LineWidth = 79;
 
-Termination terminationOfState(int state)
+Termination terminationOfState(GameState state)
 {
     switch (state) {
     case WhiteMates:
@@ -25,9 +25,10 @@ Termination terminationOfState(int state)
         return Termination::FiftyMoves;
     case Stalemate:
         return Termination::Stalemate;
-    default:
-        return Termination::MoveLimit;
+    case InProgress:
+        break;
     }
+    return Termination::MoveLimit;
 }
 
 void writeTag(std::ostream& out, const char* name, const std::string& value)
@@ -68,7 +69,7 @@ const char* terminationText(Termination termination)
     return "move limit";
 }
 
-GameEnd gameEndOf(SelfPlayResult result, int engine1State, int engine2State)
+GameEnd gameEndOf(SelfPlayResult result, GameState engine1State, GameState engine2State)
 {
     switch (result) {
     case SelfPlayResult::Engine2Wins:

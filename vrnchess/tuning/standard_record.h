@@ -29,7 +29,7 @@ struct GameEnd {
 // The end that decideResult found (not None), told apart by the state of
 // the engine that reported it: the loser's for a win, the drawing one's for
 // a draw.
-GameEnd gameEndOf(SelfPlayResult result, int engine1State, int engine2State);
+GameEnd gameEndOf(SelfPlayResult result, GameState engine1State, GameState engine2State);
 
 // A game stopped at the move limit: a draw, as the match scores it, unless
 // its last move mated or stalemated (StandardRecord looks at the board).

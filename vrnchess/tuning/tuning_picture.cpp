@@ -1,6 +1,6 @@
 #include "vrnchess/tuning/tuning_picture.h"
 
-#include "vrnchess/eval/tunable_names.h"
+#include "vrnchess/eval/evaluation_parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +175,7 @@ void writeWeightPanel(std::ostream& out, const StatisticsHistory& history, int i
         high = std::max({high, w.mean + w.spread, static_cast<double>(w.defaultValue)});
     }
     const PanelFrame frame(index, count, low, high);
-    frame.writeFrame(out, std::to_string(index + 1) + " " + tunableNames[index], count);
+    frame.writeFrame(out, std::to_string(index + 1) + " " + std::string(tunables[index].name), count);
 
     out << "<polygon class=\"spread\" points=\"";
     for (std::size_t k = 0; k < at.size(); ++k)
