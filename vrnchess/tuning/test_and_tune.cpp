@@ -60,6 +60,8 @@ void TestAndTune::runTest(int games)
     variant.engine1Label = "Engine 1";
     variant.engine2Label = "Engine 2";
     if (!atOnce || !playTestGamesAtOnce(*this, games, average, defaults, variant, record, standard, standardGames)) {
+        if (atOnce)
+            std::fputs("\nCannot play games at once here; they are played one after the other.\n", console);
         if (!engine1) {
             engine1 = std::make_unique<Engine>(average);
             engine2 = std::make_unique<Engine>(defaults);
