@@ -145,13 +145,12 @@ TEST_F(GamesAtOnce, RecordsInGameOrderScoreOfAllGamesAndTheSameMovesInStandardNo
         EXPECT_EQ(named.moves, standardNames(game.moves));
         EXPECT_EQ(named.tags[3].second, std::to_string(g));
         EXPECT_EQ(named.tags[4].second, engine1White ? "Population average" : "Default weights");
-        const std::string result = named.termination;
-        if (line == "\nEngine 1 wins\n")
-            EXPECT_EQ(result, engine1White ? "1-0" : "0-1");
-        else if (line == "\nEngine 2 wins\n")
-            EXPECT_EQ(result, engine1White ? "0-1" : "1-0");
-        else if (line == "\nDraw\n")
-            EXPECT_EQ(result, "1/2-1/2");
+        // A game without a line ran to the move limit; its last move may have mated.
+        const std::string expected = line == "\nEngine 1 wins\n"   ? (engine1White ? "1-0" : "0-1")
+                                     : line == "\nEngine 2 wins\n" ? (engine1White ? "0-1" : "1-0")
+                                     : line == "\nDraw\n"          ? "1/2-1/2"
+                                                                   : named.termination;
+        EXPECT_EQ(named.termination, expected);
     }
     EXPECT_EQ(pos, output.size()) << output.substr(pos);
     EXPECT_EQ(text.substr(text.find("\n\nEngine 1 wins: ")),
@@ -227,8 +226,9 @@ TEST(CoresCommand, TakesACountFromOneToSixtyFourAndRefusesTheRest)
         EXPECT_EQ(result.exitStatus, 0) << c.input;
         EXPECT_EQ(result.output, banner + c.output) << c.input;
         EXPECT_EQ(testing_support::fileExists(dir + "/Testing.pgn"), c.testRan) << c.input;
-        if (c.testRan)
+        if (c.testRan) {
             EXPECT_EQ(readFile(dir + "/Testing.pgn"), "\n\nEngine 1 wins: 0\nEngine 2 wins: 0\nDraws: 0\n");
+        }
     }
 }
 

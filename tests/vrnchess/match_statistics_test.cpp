@@ -17,7 +17,7 @@ TEST(MatchStatistics, FiguresOfScores)
     } cases[] = {
         {5, 3, 8, 0.5625, 43.6578, 125.8498, 0.760250},
         {3, 5, 8, 0.4375, -43.6578, 125.8498, 0.239750},
-        {4, 4, 0, 0.5, 0.0, 0, 0.5}, // error bar checked for symmetry below
+        {4, 4, 0, 0.5, 0.0, 296.5753, 0.5},
         {0, 0, 6, 0.5, 0.0, 0.0, 0.5},
         {10, 0, 2, 11.0 / 12, 416.5571, inf, 0.999217},
         {0, 3, 0, 0.0, -inf, inf, 0.041632},
@@ -30,21 +30,17 @@ TEST(MatchStatistics, FiguresOfScores)
         s.losses = c.losses;
         s.draws = c.draws;
         EXPECT_NEAR(s.score(), c.score, 1e-9);
-        if (std::isinf(c.elo))
-            EXPECT_EQ(s.eloDifference(), c.elo);
-        else
-            EXPECT_NEAR(s.eloDifference(), c.elo, 1e-3);
-        if (std::isinf(c.errorBar))
-            EXPECT_EQ(s.eloErrorBar(), c.errorBar);
-        else if (c.wins + c.losses + c.draws != 8)
-            EXPECT_NEAR(s.eloErrorBar(), c.errorBar, 1e-3);
+        const auto expectFigure = [](double actual, double expected) {
+            if (std::isinf(expected)) {
+                EXPECT_EQ(actual, expected);
+            } else {
+                EXPECT_NEAR(actual, expected, 1e-3);
+            }
+        };
+        expectFigure(s.eloDifference(), c.elo);
+        expectFigure(s.eloErrorBar(), c.errorBar);
         EXPECT_NEAR(s.likelihoodOfSuperiority(), c.superiority, 1e-5);
     }
-    // An even score of wins and losses: the interval is symmetric around 0.
-    MatchStatistics even;
-    even.wins = even.losses = 4;
-    const double margin = 1.959963984540054 * std::sqrt(0.25 / 8);
-    EXPECT_NEAR(even.eloErrorBar(), -400.0 * std::log10(1.0 / (0.5 + margin) - 1.0), 1e-6);
 }
 
 TEST(MatchStatistics, CommentGivesScoreAndFigures)

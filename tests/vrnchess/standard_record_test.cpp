@@ -139,9 +139,11 @@ TEST(StandardRecord, LongGameWrapsBelowEightyColumnsWithNumbersBesideTheirMoves)
         EXPECT_NE(line.back(), '.') << "a move number left alone at the end of: " << line;
         std::istringstream tokens(line);
         std::string token;
-        while (tokens >> token)
-            if (token.back() == '.')
+        while (tokens >> token) {
+            if (token.back() == '.') {
                 EXPECT_EQ(token, std::to_string(++number) + ".");
+            }
+        }
     }
     EXPECT_GT(count, 5);
     EXPECT_EQ(number, (plies + 1) / 2);
