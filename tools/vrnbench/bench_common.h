@@ -25,5 +25,7 @@ int thinkMode(int argc, char** argv);
 int benchMode(int argc, char** argv);
 int evalMode(int argc, char** argv);
 int evalSpeedMode(int argc, char** argv);
+int matchMode(int argc, char** argv);
+int evolutionMode(int argc, char** argv);
 
 } // namespace vrnbench

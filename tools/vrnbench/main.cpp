@@ -52,6 +52,8 @@ constexpr Mode modes[] = {
     {"bench", "bench [DEPTH]", vrnbench::benchMode},
     {"eval", "eval [FEN]", vrnbench::evalMode},
     {"evalspeed", "evalspeed [ROUNDS]", vrnbench::evalSpeedMode},
+    {"match", "match GAMES MILLISECONDS CORES [CORES...]", vrnbench::matchMode},
+    {"evolution", "evolution GENERATIONS MILLISECONDS DEPTH MOVES", vrnbench::evolutionMode},
 };
 
 } // namespace

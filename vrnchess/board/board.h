@@ -35,7 +35,8 @@ class Board {
 public:
     Board();
 
-    // Start position; reseeds the process's generator with the calendar time.
+    // Start position; reseeds this thread's generator with the calendar time
+    // (plus the thread's clockSeedOffset, 0 on the main thread).
     void resetBoard();
 
     // Sets the position from FEN. The fifty-move and move-number fields are

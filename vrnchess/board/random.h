@@ -24,7 +24,19 @@ public:
     std::uint32_t state = 1;
 };
 
-inline RandomGenerator randomGenerator;
+// One generator per thread. The main thread's is the program's generator:
+// everything that runs there (the console, the XBoard driver, the tuner and a
+// test match on one core) draws from it and reseeds it as before. A thread
+// that plays test games of its own owns its generator, which only that
+// thread draws from and reseeds, so games played at once never race for
+// numbers or disturb each other's sequences.
+inline thread_local RandomGenerator randomGenerator;
+
+// Added to the calendar time whenever a new game reseeds the generator.
+// Always 0 on the main thread. A thread playing a test game sets it from
+// the game's number, so that games started in the same second draw
+// different numbers, as games played one after the other do.
+inline thread_local std::uint32_t clockSeedOffset = 0;
 
 inline int nextRandom() { return randomGenerator.next(); }
 inline void seedRandom(std::uint32_t value) { randomGenerator.seed(value); }

@@ -5,6 +5,7 @@
 #include "vrnchess/engine/thinking_line.h"
 #include "vrnchess/console/word_reader.h"
 #include "vrnchess/movegen/move_from_text.h"
+#include "vrnchess/tuning/concurrent_test_games.h"
 #include "vrnchess/tuning/test_and_tune.h"
 #include "vrnchess/xboard/xboard_log.h"
 #include "vrnchess/xboard/xboard_loop.h"
@@ -49,13 +50,16 @@ void printComputerMove(const Engine& engine, const Move& move)
 // "test n" and "evolution n" hand the process over for good; the console's
 // Engine makes room for the tool's own. Without a number the command is
 // refused (false) and the word after it is read as the next command.
-bool runSelfPlayTool(WordReader& reader, std::unique_ptr<Engine>& engine, void (TestAndTune::*tool)(int))
+// `cores` is how many test games may be played at once.
+bool runSelfPlayTool(WordReader& reader, std::unique_ptr<Engine>& engine, void (TestAndTune::*tool)(int),
+                     int cores)
 {
     const std::optional<int> n = reader.readInteger();
     if (!n)
         return false;
     engine.reset();
     auto tuner = std::make_unique<TestAndTune>();
+    tuner->cores = cores;
     ((*tuner).*tool)(*n);
     return true;
 }
@@ -72,6 +76,8 @@ int runConsole()
     int timeLimit = 5000;
     int depthLimit = 12;
     int computerSide = Nobody;
+    // Test games played at once: one, as the match was made, until "cores n".
+    int cores = 1;
     Board& board = *engine->board;
     WordReader reader(stdin);
 
@@ -113,8 +119,14 @@ int runConsole()
                 depthLimit = std::min(*n, MainSearchPlyLimit);
                 timeLimit = 180000;
             }
+        } else if (w == "cores") {
+            // Refused like any word the console cannot use: the count stays.
+            if (const auto n = reader.readInteger(); n && *n >= 1 && *n <= MaxCores)
+                cores = *n;
+            else
+                std::fputs("Illegal move.\n", stdout);
         } else if (w == "evolution") {
-            if (runSelfPlayTool(reader, engine, &TestAndTune::runEvolution))
+            if (runSelfPlayTool(reader, engine, &TestAndTune::runEvolution, cores))
                 return 0;
             std::fputs("Illegal move.\n", stdout);
         } else if (w == "undo") {
@@ -126,7 +138,7 @@ int runConsole()
             engine->newGame(true);
             computerSide = Nobody;
         } else if (w == "test") {
-            if (runSelfPlayTool(reader, engine, &TestAndTune::runTest))
+            if (runSelfPlayTool(reader, engine, &TestAndTune::runTest, cores))
                 return 0;
             std::fputs("Illegal move.\n", stdout);
         } else if (w == "quit") {

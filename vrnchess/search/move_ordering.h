@@ -6,10 +6,14 @@
 
 namespace vrnchess {
 
-// Process-wide history of quiet successes: [colour][from][to], raised by the
-// remaining depth of every node whose alpha a move raised. Never cleared by
-// the engine itself; shared by every Search of the process.
-inline std::int32_t historyScore[2][64][64];
+// History of quiet successes: [colour][from][to], raised by the remaining
+// depth of every node whose alpha a move raised. Never cleared by the engine
+// itself. One table per thread, written only by the searches that run on
+// it: the main thread's is shared by every Search of the console, the XBoard
+// driver, the tuner and a one-core test match, as it always was; a thread
+// playing test games at once with others owns its own, which carries from
+// one of its games to the next as the main thread's does.
+inline thread_local std::int32_t historyScore[2][64][64];
 
 void clearHistoryScores();
 

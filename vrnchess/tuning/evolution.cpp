@@ -1,6 +1,8 @@
 #include "vrnchess/board/random.h"
 #include "vrnchess/tuning/kept_file.h"
 #include "vrnchess/tuning/replacement_rule.h"
+#include "vrnchess/tuning/standard_file.h"
+#include "vrnchess/tuning/standard_record.h"
 #include "vrnchess/tuning/test_and_tune.h"
 
 #include <algorithm>
@@ -42,6 +44,10 @@ int TestAndTune::playPairing(int i, int j, const EvaluationParameters& first, co
     variant.clearHashTables = false;
     variant.engine1Label = "Member " + std::to_string(i + 1);
     variant.engine2Label = "Member " + std::to_string(j + 1);
+    if (standardRecord) {
+        standardRecord->engine1Name = variant.engine1Label;
+        standardRecord->engine2Name = variant.engine2Label;
+    }
     for (int round = 1; round <= 2; ++round) {
         const bool engine1White = round == 1;
         variant.whiteMember = engine1White ? i + 1 : j + 1;
@@ -64,6 +70,11 @@ void TestAndTune::runEvolution(int generations)
 {
     gameCounter = 0;
     seedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
+    StandardFile standard(filePath(EvolutionStandardRecordFile), std::ios::app);
+    StandardRecord standardGames("vrnchess evolution", "", "");
+    standardGames.output = &standard.stream();
+    standardRecord = &standardGames;
+    standard.reportFault(console);
 
     const auto population = std::make_unique<Members>();
     int resumeIndex = loadPopulation(*population);
@@ -109,6 +120,7 @@ void TestAndTune::runEvolution(int generations)
             const int j = drawOpponent(i);
             const int outcome = pairingPlayer(*this, i, j, population->sets[i], population->sets[j]);
             applyReplacement(outcome, i, j, *population);
+            standard.reportFault(console);
             resumeIndex = i + 1;
         }
         std::reverse(population->sets.begin(), population->sets.end());
@@ -116,6 +128,7 @@ void TestAndTune::runEvolution(int generations)
         savePopulation(0, *population);
         writeStatistics(*population);
     }
+    standardRecord = nullptr;
 }
 
 } // namespace vrnchess

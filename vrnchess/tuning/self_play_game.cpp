@@ -1,5 +1,7 @@
+#include "vrnchess/tuning/local_time.h"
 #include "vrnchess/tuning/pgn_record.h"
 #include "vrnchess/tuning/self_play_result.h"
+#include "vrnchess/tuning/standard_record.h"
 #include "vrnchess/tuning/test_and_tune.h"
 
 #include <ctime>
@@ -34,7 +36,7 @@ void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVaria
                                    std::ostream& record)
 {
     const std::time_t now = std::time(nullptr);
-    const std::tm startTime = *std::localtime(&now);
+    const std::tm startTime = localTimeOf(now);
 
     engine1->newGame(variant.clearHashTables);
     engine2->newGame(variant.clearHashTables);
@@ -46,6 +48,14 @@ void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVaria
         record << "\n\n";
     writeRecordTags(record, startTime, round, engine1White ? variant.engine1Label : variant.engine2Label,
                     engine1White ? variant.engine2Label : variant.engine1Label);
+    if (standardRecord)
+        standardRecord->gameStarted(*engine1->board, startTime, round, engine1White);
+    const auto ended = [&](SelfPlayResult result) {
+        if (standardRecord)
+            standardRecord->gameEnded(result == SelfPlayResult::None
+                                          ? MoveLimitEnd
+                                          : gameEndOf(result, engine1->gameState, engine2->gameState));
+    };
 
     RecordMoveText moveText(record);
     bool whiteToMove = true;
@@ -56,6 +66,8 @@ void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVaria
 
     // The pending move on both Boards, into the record, and a dot per full move.
     const auto play = [&](const Move& move) {
+        if (standardRecord)
+            standardRecord->movePlayed(move);
         engine1->board->makeMove(move);
         engine2->board->makeMove(move);
         if (whiteToMove) {
@@ -68,14 +80,17 @@ void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVaria
     for (;;) {
         if (moveText.moveNumber == moveLimit)
             stop = true;
-        switch (decideResult(engine1->gameState, engine2->gameState, engine1White)) {
+        const SelfPlayResult result = decideResult(engine1->gameState, engine2->gameState, engine1White);
+        switch (result) {
         case SelfPlayResult::Engine2Wins:
             ++engine2Wins;
             printResultLine(console, variant.engine2Label + " wins");
+            ended(result);
             return;
         case SelfPlayResult::Engine1Wins:
             ++engine1Wins;
             printResultLine(console, variant.engine1Label + " wins");
+            ended(result);
             return;
         case SelfPlayResult::Draw:
             // A draw announced with a move is brought about by that move:
@@ -84,6 +99,7 @@ void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVaria
             if (pending.playsMove())
                 play(pending.move);
             printResultLine(console, "Draw");
+            ended(result);
             return;
         case SelfPlayResult::None:
             break;
@@ -92,8 +108,10 @@ void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVaria
         Engine& next = whiteToMove ? black : white;
         pending = next.reply(timeLimit, depthLimit);
         whiteToMove = !whiteToMove;
-        if (stop)
+        if (stop) {
+            ended(SelfPlayResult::None);
             return;
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 
 namespace vrnchess {
 
+class StandardRecord;
+
 // Thinking time (milliseconds) and depth (plies) of every move of a game.
 struct MoveLimits {
     int timeLimit;
@@ -99,11 +101,19 @@ public:
     std::string folder;
     std::FILE* console = stdout;
     PairingPlayer pairingPlayer = &TestAndTune::playPairing;
+    // Also told of every game that playSelfPlayGame plays; none when null.
+    StandardRecord* standardRecord = nullptr;
+    // Test games played at once, each on a thread of its own between two
+    // Engines of its own; 1 plays them one after the other on this thread.
+    int cores = 1;
 };
 
 inline constexpr const char* TestRecordFile = "Testing.pgn";
 inline constexpr const char* EvolutionRecordFile = "Evolution.pgn";
 inline constexpr const char* PopulationFile = "members.txt";
 inline constexpr const char* StatisticsFile = "average_and_desviation.txt";
+// The same games in standard PGN, for chess databases and other programs.
+inline constexpr const char* TestStandardRecordFile = "Testing.standard.pgn";
+inline constexpr const char* EvolutionStandardRecordFile = "Evolution.standard.pgn";
 
 } // namespace vrnchess
