@@ -76,8 +76,8 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     bool foundPV = false;
     bool mateThreat = false;
 
-    // 2. The clock, once every 1024 moves made.
-    if ((nodes & 1023) == 0 && readClock() >= deadline) {
+    // 2. The clock (and a stop or node limit), once every 1024 moves made.
+    if ((nodes & 1023) == 0 && outOfBudget()) {
         timedOut = 1;
         throw OutOfTime{};
     }
