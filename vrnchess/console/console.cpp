@@ -3,9 +3,11 @@
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/thinking_line.h"
+#include "vrnchess/engine/version.h"
 #include "vrnchess/console/word_reader.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/uci/uci_loop.h"
 #include "vrnchess/xboard/xboard_log.h"
 #include "vrnchess/xboard/xboard_loop.h"
 
@@ -18,8 +20,6 @@
 namespace vrnchess {
 
 namespace {
-
-constexpr const char* Banner = "vrnchess 1.0\n";
 
 constexpr const char* HelpText =
     "go - computer plays for the side to move\n"
@@ -64,7 +64,7 @@ bool runSelfPlayTool(WordReader& reader, std::unique_ptr<Engine>& engine, void (
 
 int runConsole()
 {
-    std::fputs(Banner, stdout);
+    std::printf("%s\n", ProgramName);
     auto engine = std::make_unique<Engine>();
     engine->newGame(true);
     ThinkingLinePrinter thinkingLine(std::cout);
@@ -137,6 +137,9 @@ int runConsole()
             std::signal(SIGINT, SIG_IGN);
             XboardLog log("xboard.txt");
             xboardLoop(*engine, std::cin, std::cout, log);
+            return 0;
+        } else if (w == "uci") {
+            uciLoop(*engine, std::cin, std::cout);
             return 0;
         } else if (w == "help") {
             std::fputs(HelpText, stdout);
