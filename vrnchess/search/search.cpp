@@ -58,6 +58,12 @@ void Search::makeChildMove(Board& board, const Move& move)
     board.makeMove(move);
     ++ply;
     ++nodes;
+    // A stop request or the node limit ends the think as the clock does,
+    // tested in every node kind, so within 1024 moves.
+    if ((nodes & 1023) == 0 && stopOrNodeLimit()) {
+        timedOut = 1;
+        throw OutOfTime{};
+    }
     if (ply > selectiveDepth)
         selectiveDepth = ply;
 }
@@ -76,8 +82,8 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     bool foundPV = false;
     bool mateThreat = false;
 
-    // 2. The clock (and a stop or node limit), once every 1024 moves made.
-    if ((nodes & 1023) == 0 && outOfBudget()) {
+    // 2. The clock, once every 1024 moves made.
+    if ((nodes & 1023) == 0 && readClock() >= deadline) {
         timedOut = 1;
         throw OutOfTime{};
     }

@@ -54,7 +54,7 @@ public:
     // search never clears it.
     std::atomic<bool> stopRequested{false};
     // Moves made by the think (totalNodes) after which it ends as at the
-    // deadline; tested with the clock, so it may be passed by up to 1023.
+    // deadline; tested every 1024 moves, so it may be passed by up to 1023.
     std::int64_t nodeLimit = std::numeric_limits<std::int64_t>::max();
     std::int8_t timedOut = 0;
     Move bestLine[MaxPly];
@@ -67,10 +67,9 @@ public:
     std::unique_ptr<HashTable> hashTable;
 
 private:
-    bool outOfBudget() const
+    bool stopOrNodeLimit() const
     {
-        return readClock() >= deadline || stopRequested.load(std::memory_order_relaxed)
-               || totalNodes + nodes >= nodeLimit;
+        return stopRequested.load(std::memory_order_relaxed) || totalNodes + nodes >= nodeLimit;
     }
     void countNonPawnMaterial(const Board& board);
     // A move of the line: made, counted, and the deepest ply noted.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -141,6 +142,10 @@ private:
     void searchAndAnswer(ThinkLimits limits, bool waitForStop);
     // Ends a running search at once; returns after its `bestmove`.
     void stopSearch();
+    // The clock's watch: a stop request at the hard limit. The search looks
+    // at its deadline only in some nodes and can pass it by tens of ms; a
+    // stop request it sees within 1024 moves.
+    void watchClock(std::chrono::steady_clock::time_point deadline);
 
     Engine& engine;
     std::istream& input;
@@ -150,9 +155,11 @@ private:
     std::unique_ptr<Board> root;    // the searched position, for checking what is printed
     std::unique_ptr<InfoPrinter> printer;
     std::thread worker;
+    std::thread timer;
     std::mutex stopMutex;
     std::condition_variable stopSignal;
-    bool stopped = false;
+    bool stopped = false;   // `stop` (or its like) came
+    bool thinkDone = false; // the think has returned
 };
 
 void UciDriver::identify()
@@ -288,15 +295,29 @@ void UciDriver::go(std::span<const std::string_view> words)
     engine.listener = printer.get();
     engine.search->stopRequested.store(false);
     stopped = false;
+    thinkDone = false;
+    if (limits.hardMilliseconds < NoTimeLimit)
+        timer = std::thread(&UciDriver::watchClock, this,
+                            std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.hardMilliseconds));
     worker = std::thread(&UciDriver::searchAndAnswer, this, limits, waitForStop);
+}
+
+void UciDriver::watchClock(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> lock(stopMutex);
+    if (!stopSignal.wait_until(lock, deadline, [this] { return thinkDone || stopped; }))
+        engine.search->stopRequested.store(true);
 }
 
 void UciDriver::searchAndAnswer(ThinkLimits limits, bool waitForStop)
 {
     const Move chosen = engine.think(limits);
-    if (waitForStop) {
+    {
         std::unique_lock<std::mutex> lock(stopMutex);
-        stopSignal.wait(lock, [this] { return stopped; });
+        thinkDone = true;
+        stopSignal.notify_all();
+        if (waitForStop)
+            stopSignal.wait(lock, [this] { return stopped; });
     }
     // The think's move comes from the root's own move list; checked all the
     // same, since an illegal move printed here loses the game.
@@ -321,6 +342,8 @@ void UciDriver::stopSearch()
     }
     stopSignal.notify_all();
     worker.join();
+    if (timer.joinable())
+        timer.join();
     engine.listener = nullptr;
 }
 
