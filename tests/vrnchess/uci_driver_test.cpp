@@ -37,7 +37,7 @@ constexpr const char* Handshake = "id name vrnchess 1.0\n"
                                   "id author the vrnchess developers\n"
                                   "option name Hash type spin default 24 min 1 max 8192\n"
                                   "option name Clear Hash type button\n"
-                                  "option name Move Overhead type spin default 20 min 0 max 5000\n"
+                                  "option name Move Overhead type spin default 50 min 0 max 5000\n"
                                   "uciok\n";
 
 // Input that blocks until the test gives the next text, or ends it.

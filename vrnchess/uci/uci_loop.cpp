@@ -32,7 +32,7 @@ namespace {
 // holds fits many times over; a longer line is read to its end and refused.
 constexpr std::size_t MaxLineLength = 1 << 16;
 
-constexpr std::int64_t DefaultMoveOverhead = 20;
+constexpr std::int64_t DefaultMoveOverhead = 50;
 constexpr std::int64_t MaxMoveOverhead = 5000;
 
 // Words of a message that come from the input are cut to this length.
