@@ -236,8 +236,9 @@ void expectSoundSearch(const std::string& text, const std::string& fen)
     Board board;
     ASSERT_TRUE(board.loadFen(fen));
     std::string error;
-    if (best != "0000")
+    if (best != "0000") {
         EXPECT_FALSE(uciMoveFromText(board, best, error).isNone()) << best << ": " << error;
+    }
 }
 
 constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
