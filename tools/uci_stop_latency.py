@@ -51,8 +51,9 @@ class Engine:
         return line.decode(errors="replace").strip()
 
     def wait_for(self, prefix, timeout=5.0):
+        end = time.perf_counter() + timeout
         while True:
-            line = self.read_line(timeout)
+            line = self.read_line(max(end - time.perf_counter(), 0))
             if line is None or line.startswith(prefix):
                 return line
 

@@ -416,17 +416,21 @@ TEST(UciDriver, SearchesPrintInfoLinesWithLegalLinesAndALegalMove)
 TEST(UciDriver, NodeLimitEndsTheSearchWithinAThousandMoves)
 {
     UciSession uci;
-    uci.ask("position startpos");
-    const std::string text = uci.search("go nodes 30000");
-    std::int64_t most = 0;
-    static const std::regex nodes(" nodes ([0-9]+) ");
-    for (const std::string& line : linesOf(text)) {
-        std::smatch match;
-        if (std::regex_search(line, match, nodes))
-            most = std::max<std::int64_t>(most, std::stoll(match[1]));
+    // Small counts end between iterations, which make fewer than 1024 moves.
+    for (const std::int64_t limit : {30000, 100}) {
+        uci.ask("position startpos");
+        const std::string text = uci.search("go nodes " + std::to_string(limit));
+        std::int64_t most = 0;
+        static const std::regex nodes(" nodes ([0-9]+) ");
+        for (const std::string& line : linesOf(text)) {
+            std::smatch match;
+            if (std::regex_search(line, match, nodes))
+                most = std::max<std::int64_t>(most, std::stoll(match[1]));
+        }
+        EXPECT_GE(most, limit * 2 / 3) << limit;
+        EXPECT_LT(most, limit + 1024) << limit;
+        expectSoundSearch(text, StartFen);
     }
-    EXPECT_GE(most, 20000);
-    EXPECT_LT(most, 30000 + 1024);
 }
 
 TEST(UciDriver, MatesAndPositionsWithoutAMove)

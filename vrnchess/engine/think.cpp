@@ -44,6 +44,7 @@ Move Engine::think(const ThinkLimits& limits)
     const std::int64_t deadline = start + limits.hardMilliseconds;
     s.nodeLimit = limits.nodes;
     depthReached = 1;
+    int failedSearches = 0;
     for (;;) {
         const int alpha = window.searchAlpha();
         const int beta = window.searchBeta();
@@ -56,12 +57,20 @@ Move Engine::think(const ThinkLimits& limits)
                                      selectiveDepth, s.bestLine, std::min<int>(s.bestLineLength, MaxPly),
                                      s.timedOut != 0,
                                      score <= alpha ? UpperBound : score >= beta ? LowerBound : Exact});
-        if (s.timedOut)
+        // The search sees a stop or the node count only every 1024 moves,
+        // which a search answered from the table may never make.
+        if (s.timedOut || s.stopRequested.load(std::memory_order_relaxed) || s.totalNodes >= limits.nodes)
             break;
         if (score > MateFound || score < -MateFound)
             break;
-        if (!window.record(score, depthReached))
+        if (!window.record(score, depthReached)) {
+            if (++failedSearches >= limits.researches) {
+                window = AspirationWindow{};
+                failedSearches = 0;
+            }
             continue;
+        }
+        failedSearches = 0;
         if (depthReached >= depthLimit || readClock() - start >= limits.softMilliseconds)
             break;
         ++depthReached;

@@ -15,6 +15,8 @@ namespace {
 constexpr std::int64_t MaxMilliseconds = 31LL * 24 * 3600 * 1000;
 constexpr std::int64_t MaxMovesToGo = 1000;
 constexpr std::int64_t MaxNodes = 1'000'000'000'000'000LL;
+// Four fails are common, a few more rare; an unstable score fails for ever.
+constexpr int WindowFailsBeforeFullWindow = 8;
 
 enum class Field { WhiteTime, BlackTime, WhiteIncrement, BlackIncrement, MovesToGo, MoveTime, Depth, Nodes };
 
@@ -133,6 +135,8 @@ bool waitsForStop(const GoRequest& request, int sideToMove)
 ThinkLimits thinkLimits(const GoRequest& request, int sideToMove, std::int64_t overhead)
 {
     ThinkLimits limits;
+    // A `go depth` has no clock to end an unstable depth.
+    limits.researches = WindowFailsBeforeFullWindow;
     if (request.depth)
         limits.depth = static_cast<int>(*request.depth);
     if (request.nodes)
