@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* Handshake = "id name vrnchess 1.0\n"
                                   "id author the vrnchess developers\n"
-                                  "option name Hash type spin default 24 min 1 max 8192\n"
+                                  "option name Hash type spin default 24 min 1 max 4096\n"
                                   "option name Clear Hash type button\n"
                                   "option name Move Overhead type spin default 50 min 0 max 5000\n"
                                   "uciok\n";
@@ -361,9 +361,9 @@ TEST(UciDriver, OptionsSetTheTableAndTheOverhead)
         EXPECT_EQ(uci.ask("setoption name Hash value " + size.value), "") << size.value;
         EXPECT_EQ(uci.engine.search->hashTable->entryCount, size.slots) << size.value;
     }
-    for (const std::string bad : {"0", "8193", "-1", "ten", ""}) {
+    for (const std::string bad : {"0", "4097", "-1", "ten", ""}) {
         EXPECT_EQ(uci.ask("setoption name hash value " + bad),
-                  "info string setoption Hash: the value must be a whole number of MiB from 1 to 8192\n")
+                  "info string setoption Hash: the value must be a whole number of MiB from 1 to 4096\n")
             << bad;
         EXPECT_EQ(uci.engine.search->hashTable->entryCount, 1u << 21) << bad;
     }
@@ -376,7 +376,7 @@ TEST(UciDriver, OptionsSetTheTableAndTheOverhead)
 TEST(UciDriver, HashSizesArePowersOfTwoThatFit)
 {
     EXPECT_EQ(DefaultHashMebibytes, 24);
-    for (std::int64_t mebibytes : {1, 3, 24, 100, 1000, 8192}) {
+    for (std::int64_t mebibytes : {1, 3, 24, 100, 1000, 4096}) {
         const std::uint64_t slots = hashSlotsFor(mebibytes);
         EXPECT_EQ(slots & (slots - 1), 0u) << mebibytes;
         EXPECT_LE(slots * sizeof(HashEntry), static_cast<std::uint64_t>(mebibytes) << 20) << mebibytes;

@@ -11,7 +11,7 @@ namespace vrnchess {
 constexpr std::int64_t DefaultHashMebibytes =
     static_cast<std::int64_t>(HashTable::DefaultEntryCount) * sizeof(HashEntry) >> 20;
 constexpr std::int64_t MinHashMebibytes = 1;
-constexpr std::int64_t MaxHashMebibytes = 8192;
+constexpr std::int64_t MaxHashMebibytes = 4096;
 
 // The most slots, a power of two, that fit into `mebibytes` MiB.
 constexpr std::uint32_t hashSlotsFor(std::int64_t mebibytes)
