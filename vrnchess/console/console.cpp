@@ -139,6 +139,11 @@ int runConsole()
             xboardLoop(*engine, std::cin, std::cout, log);
             return 0;
         } else if (w == "uci") {
+            // An interface that goes away mid-search closes our output first;
+            // the end of input then ends the program with status 0.
+#ifdef SIGPIPE
+            std::signal(SIGPIPE, SIG_IGN);
+#endif
             uciLoop(*engine, std::cin, std::cout);
             return 0;
         } else if (w == "help") {
