@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Games of vrnchess against Fairy-Max inside the real XBoard GUI, headless
 # under Xvfb, at 40 moves in one minute (XBoard sends "time"/"otim" before
-# every move; vrnchess thinks a thirtieth of what its clock shows).
+# every move; vrnchess thinks a thirtieth of what its clock shows). With
+# XB_VIA_POLYGLOT=1 vrnchess plays in UCI mode behind polyglot, the adapter
+# that makes a UCI engine an XBoard one, and manages its own clock.
 #
 #   xboard_games.sh VRNCHESS [OUTDIR]
 #
@@ -17,6 +19,9 @@
 #                        otherwise the test is skipped (exit 77)
 #   XB_GAMES=N           games to play (default 2), colours alternate
 #   XB_TC=M[:SS] XB_MPS=N  time control: N moves in M minutes (default 1 and 40)
+#   XB_INC=S             an increment of S seconds a move instead of XB_MPS
+#   XB_VIA_POLYGLOT=1    vrnchess as a UCI engine behind polyglot; its log
+#                        (OUTDIR/polyglot.log) must show no refused command
 set -u
 
 skip_code=77
@@ -26,11 +31,15 @@ engine=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 games=${XB_GAMES:-2}
 tc=${XB_TC:-1}
 mps=${XB_MPS:-40}
+inc=${XB_INC:-}
+via_polyglot=${XB_VIA_POLYGLOT:-0}
 
 export PATH="$PATH:/usr/games"
-for p in xboard xvfb-run fairymax; do
+peers="xboard xvfb-run fairymax"
+[ "$via_polyglot" = 1 ] && peers="$peers polyglot"
+for p in $peers; do
   if ! command -v "$p" >/dev/null; then
-    echo "$p not found (apt-get install xboard xvfb fairymax)"
+    echo "$p not found (apt-get install xboard xvfb fairymax polyglot)"
     [ "${VRN_REQUIRE_PEERS:-0}" = 1 ] && exit 1
     exit $skip_code
   fi
@@ -38,19 +47,27 @@ done
 
 out=${2:-$(mktemp -d -t xboard-games.XXXXXX)}
 mkdir -p "$out" && out=$(cd "$out" && pwd) || exit 2
-rm -f "$out/match.pgn" "$out/xboard.debug"
+rm -f "$out/match.pgn" "$out/xboard.debug" "$out/polyglot.log"
 # The engines run in OUTDIR: vrnchess writes its xboard.txt there.
 # A game is cut at 150 moves; each side has at most tc minutes per mps moves.
 case "$tc" in
   *:*) tc_seconds=$(( 10#${tc%%:*} * 60 + 10#${tc#*:} )) ;;
   *) tc_seconds=$(( 10#$tc * 60 )) ;;
 esac
-limit=$(( games * (2 * tc_seconds * (150 / mps + 1) + 60) ))
+if [ -n "$inc" ]; then
+  clock_args=(-timeControl "$tc" -timeIncrement "$inc")
+  limit=$(awk -v g="$games" -v t="$tc_seconds" -v i="$inc" 'BEGIN { printf "%d", g * (2 * (t + 150 * i) + 60) }')
+else
+  clock_args=(-timeControl "$tc" -movesPerSession "$mps")
+  limit=$(( games * (2 * tc_seconds * (150 / mps + 1) + 60) ))
+fi
+first="$engine"
+[ "$via_polyglot" = 1 ] && first="polyglot -noini -ec $engine -ed $out -log true -lf $out/polyglot.log"
 
 # No "computer" command: Fairy-Max can die on a command it does not know.
 HOME="$out" timeout "$limit" xvfb-run -a -s "-screen 0 1280x1024x24" xboard \
-  -fcp "$engine" -fn vrnchess -scp fairymax -fd "$out" -sd "$out" \
-  -matchGames "$games" -timeControl "$tc" -movesPerSession "$mps" -xponder -matchPause 1000 \
+  -fcp "$first" -fn vrnchess -scp fairymax -fd "$out" -sd "$out" \
+  -matchGames "$games" "${clock_args[@]}" -xponder -matchPause 1000 \
   -autoCallFlag true -testClaims true -checkMates true -materialDraws true \
   -ruleMoves 50 -repeatsToDraw 3 -adjudicateDrawMoves 150 \
   -saveGameFile "$out/match.pgn" -pgnExtendedInfo true \
@@ -93,6 +110,16 @@ awk -v games="$games" '
 if grep -E '^[0-9]+ <first *: Error \(unknown command\): [a-h][1-8][a-h][1-8]' "$out/xboard.debug"; then
   echo "vrnchess refused a move from XBoard"
   fail=1
+fi
+# In UCI mode an info string is the driver refusing a position or a command.
+if [ "$via_polyglot" = 1 ]; then
+  if [ ! -s "$out/polyglot.log" ]; then
+    echo "polyglot wrote no log"
+    fail=1
+  elif grep -E 'Engine->Adapter: (info string|bestmove 0000)' "$out/polyglot.log" | head -3 | grep .; then
+    echo "vrnchess refused something polyglot sent"
+    fail=1
+  fi
 fi
 if grep -i -E 'illegal move' "$out/xboard.debug" | head -3 | grep .; then
   echo "an illegal move was reported"

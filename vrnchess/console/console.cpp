@@ -3,10 +3,12 @@
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/thinking_line.h"
+#include "vrnchess/engine/version.h"
 #include "vrnchess/console/word_reader.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/tuning/concurrent_test_games.h"
 #include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/uci/uci_loop.h"
 #include "vrnchess/xboard/xboard_log.h"
 #include "vrnchess/xboard/xboard_loop.h"
 
@@ -19,8 +21,6 @@
 namespace vrnchess {
 
 namespace {
-
-constexpr const char* Banner = "vrnchess 1.0\n";
 
 constexpr const char* HelpText =
     "go - computer plays for the side to move\n"
@@ -68,7 +68,7 @@ bool runSelfPlayTool(WordReader& reader, std::unique_ptr<Engine>& engine, void (
 
 int runConsole()
 {
-    std::fputs(Banner, stdout);
+    std::printf("%s\n", ProgramName);
     auto engine = std::make_unique<Engine>();
     engine->newGame(true);
     ThinkingLinePrinter thinkingLine(std::cout);
@@ -149,6 +149,14 @@ int runConsole()
             std::signal(SIGINT, SIG_IGN);
             XboardLog log("xboard.txt");
             xboardLoop(*engine, std::cin, std::cout, log);
+            return 0;
+        } else if (w == "uci") {
+            // An interface that goes away mid-search closes our output first;
+            // the end of input then ends the program with status 0.
+#ifdef SIGPIPE
+            std::signal(SIGPIPE, SIG_IGN);
+#endif
+            uciLoop(*engine, std::cin, std::cout);
             return 0;
         } else if (w == "help") {
             std::fputs(HelpText, stdout);

@@ -3,6 +3,7 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/engine/game_state.h"
 #include "vrnchess/engine/reply.h"
+#include "vrnchess/engine/think_limits.h"
 #include "vrnchess/engine/thinking_listener.h"
 #include "vrnchess/eval/evaluation_parameters.h"
 #include "vrnchess/search/search.h"
@@ -34,6 +35,8 @@ public:
     // or, with no legal move at the root, before it (the move is then the
     // no-move value).
     Move think(int timeLimit, int depthLimit);
+    // The same think under any of ThinkLimits' limits.
+    Move think(const ThinkLimits& limits);
 
     // Takes back up to `plies` plies; the game state becomes that of the
     // position reached.

@@ -8,6 +8,14 @@ namespace vrnchess {
 
 Move Engine::think(int timeLimit, int depthLimit)
 {
+    ThinkLimits limits;
+    limits.hardMilliseconds = timeLimit;
+    limits.depth = depthLimit;
+    return think(limits);
+}
+
+Move Engine::think(const ThinkLimits& limits)
+{
     Search& s = *search;
     // The root's moves decide what an interrupted first iteration returns
     // and whether there is anything to search at all.
@@ -30,31 +38,45 @@ Move Engine::think(int timeLimit, int depthLimit)
 
     // With moves to choose from, at least one iteration runs: a zero limit
     // would otherwise return no move and claim a stalemate.
-    if (depthLimit < 1)
-        depthLimit = 1;
+    const int depthLimit = std::max(limits.depth, 1);
     AspirationWindow window;
     Move move{};
     const std::int64_t start = readClock();
-    const std::int64_t deadline = start + timeLimit;
+    const std::int64_t deadline = start + limits.hardMilliseconds;
+    s.nodeLimit = limits.nodes;
     depthReached = 1;
-    while (depthReached <= depthLimit) {
-        s.searchRoot(*board, depthReached, window.searchAlpha(), window.searchBeta(), deadline);
+    int failedSearches = 0;
+    for (;;) {
+        const int alpha = window.searchAlpha();
+        const int beta = window.searchBeta();
+        s.searchRoot(*board, depthReached, alpha, beta, deadline);
         move = s.bestLine[0];
         const int score = move.value;
         selectiveDepth = s.selectiveDepth;
         if (listener)
             listener->iterationDone({depthReached, score, readClock() - start, s.nodes, s.totalNodes,
                                      selectiveDepth, s.bestLine, std::min<int>(s.bestLineShown, MaxPly),
-                                     s.timedOut != 0});
-        if (s.timedOut)
+                                     s.timedOut != 0,
+                                     score <= alpha ? UpperBound : score >= beta ? LowerBound : Exact});
+        // The search sees a stop or the node count only every 1024 moves,
+        // which a search answered from the table may never make.
+        if (s.timedOut || s.stopRequested.load(std::memory_order_relaxed) || s.totalNodes >= limits.nodes)
             break;
         if (score > MateFound || score < -MateFound)
             break;
-        if (window.record(score, depthReached))
-            ++depthReached;
+        if (!window.record(score, depthReached)) {
+            if (++failedSearches >= limits.researches) {
+                window = AspirationWindow{};
+                failedSearches = 0;
+            }
+            continue;
+        }
+        failedSearches = 0;
+        if (depthReached >= depthLimit || readClock() - start >= limits.softMilliseconds)
+            break;
+        ++depthReached;
     }
-    if (depthReached > depthLimit)
-        --depthReached;
+    s.nodeLimit = NoNodeLimit;
     // Also after the clock: the state must always be that of the move made.
     gameState = classifyResult(move);
     return move;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vrnchess/board/move.h"
+#include "vrnchess/search/hash_table.h"
 
 #include <cstdint>
 
@@ -18,6 +19,9 @@ struct IterationReport {
     const Move* line = nullptr;  // the best line from the root
     int lineLength = 0;
     bool timedOut = false;
+    // Exact, or the bound a score outside the aspiration window is; the same
+    // depth is then searched again.
+    Bound bound = Exact;
 };
 
 // Receives every iteration of a think. Each front end prints it its own

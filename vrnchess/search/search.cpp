@@ -60,6 +60,12 @@ void Search::makeChildMove(Board& board, const Move& move)
     board.makeMove(move);
     ++ply;
     ++nodes;
+    // A stop request or the node limit ends the think as the clock does,
+    // tested in every node kind, so within 1024 moves.
+    if ((nodes & 1023) == 0 && stopOrNodeLimit()) {
+        timedOut = 1;
+        throw OutOfTime{};
+    }
     if (ply > selectiveDepth)
         selectiveDepth = ply;
 }

@@ -6,7 +6,9 @@
 #include "vrnchess/eval/evaluation_parameters.h"
 #include "vrnchess/search/hash_table.h"
 
+#include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace vrnchess {
@@ -54,6 +56,12 @@ public:
     std::int32_t iterationDepth = 0;
     std::unique_ptr<Evaluation> evaluation;
     std::int64_t deadline = 0;
+    // Set from another thread to end the think as the deadline would; the
+    // search never clears it.
+    std::atomic<bool> stopRequested{false};
+    // Moves made by the think (totalNodes) after which it ends as at the
+    // deadline; tested every 1024 moves, so it may be passed by up to 1023.
+    std::int64_t nodeLimit = std::numeric_limits<std::int64_t>::max();
     std::int8_t timedOut = 0;
     Move bestLine[MaxPly];
     std::int32_t bestLineLength = 0;
@@ -69,6 +77,10 @@ public:
     std::unique_ptr<HashTable> hashTable;
 
 private:
+    bool stopOrNodeLimit() const
+    {
+        return stopRequested.load(std::memory_order_relaxed) || totalNodes + nodes >= nodeLimit;
+    }
     void countNonPawnMaterial(const Board& board);
     // A move of the line: made, counted, and the deepest ply noted.
     void makeChildMove(Board& board, const Move& move);

@@ -1,0 +1,658 @@
+// The UCI driver in-process: commands go in through a stream the test feeds
+// line by line while the driver runs on a thread of its own, so that
+// commands can arrive while a search is under way; answers are read back as
+// they appear. Exact text wherever the engine's choice does not show.
+#include "run_program.h"
+
+#include "vrnchess/engine/engine.h"
+#include "vrnchess/search/hash_table.h"
+#include "vrnchess/uci/clock_budget.h"
+#include "vrnchess/uci/go_request.h"
+#include "vrnchess/uci/hash_size.h"
+#include "vrnchess/uci/info_printer.h"
+#include "vrnchess/uci/uci_loop.h"
+#include "vrnchess/uci/uci_move.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <istream>
+#include <mutex>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vrnchess {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* Handshake = "id name vrnchess 1.0\n"
+                                  "id author the vrnchess developers\n"
+                                  "option name Hash type spin default 24 min 1 max 4096\n"
+                                  "option name Clear Hash type button\n"
+                                  "option name Move Overhead type spin default 50 min 0 max 5000\n"
+                                  "uciok\n";
+
+// Input that blocks until the test gives the next text, or ends it.
+class FedInput : public std::streambuf {
+public:
+    void feed(const std::string& text)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        pending += text;
+        ready.notify_all();
+    }
+    void close()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        closed = true;
+        ready.notify_all();
+    }
+
+protected:
+    int_type underflow() override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ready.wait(lock, [this] { return !pending.empty() || closed; });
+        if (pending.empty())
+            return traits_type::eof();
+        current.swap(pending);
+        pending.clear();
+        setg(current.data(), current.data(), current.data() + current.size());
+        return traits_type::to_int_type(current[0]);
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::string pending;
+    std::string current;
+    bool closed = false;
+};
+
+// Output the test can read while the driver writes it.
+class SharedOutput : public std::streambuf {
+public:
+    std::string text()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return written;
+    }
+    // Waits until the output contains `needle` after position `from`; false
+    // after the time-out.
+    bool waitFor(const std::string& needle, std::size_t from = 0, std::chrono::milliseconds timeout = 30s)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return grown.wait_for(lock, timeout, [&] { return written.find(needle, from) != std::string::npos; });
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            written += traits_type::to_char_type(c);
+            grown.notify_all();
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        written.append(s, static_cast<std::size_t>(n));
+        grown.notify_all();
+        return n;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable grown;
+    std::string written;
+};
+
+// One driver session on its own engine.
+class UciSession {
+public:
+    UciSession() : in(&input), out(&output), driver([this] {
+        uciLoop(engine, in, out);
+        finished = true;
+    })
+    {
+        EXPECT_TRUE(output.waitFor("uciok\n"));
+    }
+    ~UciSession() { endInput(); }
+
+    void send(const std::string& line) { input.feed(line + "\n"); }
+    // Sends `line`, then `isready`, and returns what came before `readyok`.
+    std::string ask(const std::string& line)
+    {
+        const std::size_t from = output.text().size();
+        send(line);
+        send("isready");
+        EXPECT_TRUE(output.waitFor("readyok\n", from)) << line;
+        std::string text = output.text().substr(from);
+        return text.substr(0, text.find("readyok\n"));
+    }
+    // Sends `line` and returns everything up to and including the bestmove line.
+    std::string search(const std::string& line)
+    {
+        const std::size_t from = output.text().size();
+        send(line);
+        EXPECT_TRUE(output.waitFor("bestmove", from)) << line;
+        EXPECT_TRUE(waitForLineEnd(from));
+        return output.text().substr(from);
+    }
+    bool waitForLineEnd(std::size_t from)
+    {
+        const std::size_t at = output.text().find("bestmove", from);
+        return output.waitFor("\n", at);
+    }
+    // Ends input and waits for the driver to return.
+    void endInput()
+    {
+        input.close();
+        if (driver.joinable())
+            driver.join();
+    }
+
+    Engine engine;
+    FedInput input;
+    SharedOutput output;
+    bool finished = false;
+
+private:
+    std::istream in;
+    std::ostream out;
+    std::thread driver;
+};
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string bestMoveOf(const std::string& text)
+{
+    const std::size_t at = text.rfind("bestmove ");
+    return at == std::string::npos ? "" : text.substr(at + 9, text.find('\n', at) - at - 9);
+}
+
+// The moves of the last `pv` in `text`.
+std::vector<std::string> lastLine(const std::string& text)
+{
+    std::vector<std::string> moves;
+    for (const std::string& line : linesOf(text)) {
+        const std::size_t at = line.find(" pv ");
+        if (at == std::string::npos)
+            continue;
+        moves.clear();
+        std::istringstream words(line.substr(at + 4));
+        for (std::string word; words >> word;)
+            moves.push_back(word);
+    }
+    return moves;
+}
+
+// Every info line of a search has all counters, and every pv (and the
+// bestmove) replays legally from `fen`.
+void expectSoundSearch(const std::string& text, const std::string& fen)
+{
+    static const std::regex iteration(
+        "info depth [0-9]+ seldepth [0-9]+ score (cp -?[0-9]+|mate -?[1-9][0-9]*)( lowerbound| upperbound)? "
+        "nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?");
+    static const std::regex cutOff("info nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+");
+    static const std::regex answer("bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)");
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::regex_match(lines.back(), answer)) << lines.back();
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        EXPECT_TRUE(std::regex_match(line, iteration) || std::regex_match(line, cutOff)) << line;
+        const std::size_t at = line.find(" pv ");
+        if (at == std::string::npos)
+            continue;
+        Board board;
+        ASSERT_TRUE(board.loadFen(fen));
+        std::istringstream words(line.substr(at + 4));
+        for (std::string word; words >> word;) {
+            std::string error;
+            const Move move = uciMoveFromText(board, word, error);
+            ASSERT_FALSE(move.isNone()) << word << " in " << line << ": " << error;
+            board.makeMove(move);
+        }
+    }
+    const std::string best = bestMoveOf(text);
+    Board board;
+    ASSERT_TRUE(board.loadFen(fen));
+    std::string error;
+    if (best != "0000") {
+        EXPECT_FALSE(uciMoveFromText(board, best, error).isNone()) << best << ": " << error;
+    }
+}
+
+constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+TEST(UciDriver, HandshakeAndReadiness)
+{
+    UciSession uci;
+    EXPECT_EQ(uci.output.text(), std::string("\n") + Handshake);
+    EXPECT_EQ(uci.ask("uci"), Handshake);
+    EXPECT_EQ(uci.ask("debug on"), "");
+    EXPECT_EQ(uci.ask("   "), "");
+    EXPECT_EQ(uci.ask("ucinewgame"), "");
+}
+
+TEST(UciDriver, BadCommandsGetAnInfoStringAndChangeNothing)
+{
+    UciSession uci;
+    uci.ask("position startpos moves e2e4");
+    const std::string fen = uci.engine.board->toFen();
+    const struct {
+        std::string line;
+        std::string answer;
+    } cases[] = {
+        {"hello world", "info string unknown command: hello\n"},
+        {"Isready", "info string unknown command: Isready\n"},
+        {std::string(100, 'x'), "info string unknown command: " + std::string(40, 'x') + "...\n"},
+        {std::string(70000, 'y'), "info string line longer than 65536 characters ignored\n"},
+        {"position", "info string position refused, it stays as it was: position: expected startpos or fen\n"},
+        {"position startpos e2e4",
+         "info string position refused, it stays as it was: position: expected moves, not e2e4\n"},
+        {"position fen 8/8/8/8/8/8/8/8 w - -",
+         "info string position refused, it stays as it was: FEN: each side needs one king\n"},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 9",
+         "info string position refused, it stays as it was: FEN: more than 6 fields\n"},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w",
+         "info string position refused, it stays as it was: FEN: needs at least 4 fields (placement, side, "
+         "castling, en passant)\n"},
+        {"position fen k7/pp6/8/8/8/8/QQQQQQQQ/QQQQQQQK w - -",
+         "info string position refused, it stays as it was: FEN: more white pieces than a game can reach\n"},
+        {"position startpos moves e2e4 e7e5 e1e2 e8e7 e2e3 a7a6 e3e5",
+         "info string position refused, it stays as it was: move e3e5: not legal in this position\n"},
+        {"position startpos moves e2e9",
+         "info string position refused, it stays as it was: move e2e9: not a move in long algebraic notation "
+         "(like e2e4 or e7e8q)\n"},
+        {"position startpos moves e2e4q",
+         "info string position refused, it stays as it was: move e2e4q: only a pawn reaching the last rank "
+         "takes a promotion piece\n"},
+        {"position fen 4k3/1P6/8/8/8/8/8/4K3 w - - moves b7b8",
+         "info string position refused, it stays as it was: move b7b8: a promotion needs its piece letter (q, "
+         "r, b or n)\n"},
+        {"position fen 4k3/1P6/8/8/8/8/8/4K3 w - - moves b7b8k",
+         "info string position refused, it stays as it was: move b7b8k: the promotion piece must be q, r, b or "
+         "n\n"},
+        {"setoption", "info string setoption: expected setoption name NAME [value VALUE]\n"},
+        {"setoption name Threads value 4", "info string setoption: unknown option Threads; nothing changed\n"},
+        {"setoption name Move Overhead value -3",
+         "info string setoption Move Overhead: the value must be a whole number of ms from 0 to 5000\n"},
+        {"go depth", "info string go: depth needs a number (1 to 99); no search started\n"},
+        {"go depth 0", "info string go: depth 0 is out of range (1 to 99); no search started\n"},
+        {"go depth 100", "info string go: depth 100 is out of range (1 to 99); no search started\n"},
+        {"go wtime -5 btime 100", "info string go: wtime -5 is out of range (0 to 2678400000); no search started\n"},
+        {"go movetime 99999999999999999999999",
+         "info string go: movetime 99999999999999999999999 is out of range (0 to 2678400000); no search started\n"},
+        {"go nodes 12k", "info string go: nodes needs a whole number, not 12k; no search started\n"},
+        {"go winc", "info string go: winc needs a number (0 to 2678400000); no search started\n"},
+        {"go mate 3", "info string go: unknown parameter mate; no search started\n"},
+        {"go searchmoves e2e4", "info string go: searchmoves is not supported; no search started\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(uci.ask(c.line), c.answer) << c.line.substr(0, 80);
+        EXPECT_EQ(uci.engine.board->toFen(), fen) << c.line.substr(0, 80);
+        EXPECT_EQ(uci.engine.board->historyCount, 1) << c.line.substr(0, 80);
+    }
+}
+
+TEST(UciDriver, PositionsFromTheStartOrFenWithMoves)
+{
+    UciSession uci;
+    const struct {
+        std::string command;
+        std::string fen;
+        int plies;
+    } cases[] = {
+        {"position startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 0},
+        {"position startpos moves e2e4 c7c5 g1f3", "rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -",
+         3},
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1 e8c8", "2kr3r/8/8/8/8/8/8/R4RK1 w - -", 2},
+        {"position fen 4k3/1P6/8/8/8/8/8/4K3 w - - moves b7b8n", "1N2k3/8/8/8/8/8/8/4K3 b - -", 1},
+        {"position fen rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 moves d4e3",
+         "rnbqkbnr/ppp1pppp/8/8/8/4p3/PPPP1PPP/RNBQKBNR w KQkq -", 1},
+        {"position   startpos\tmoves  d2d4\r", "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(uci.ask(c.command), "") << c.command;
+        EXPECT_EQ(uci.engine.board->toFen(), c.fen) << c.command;
+        EXPECT_EQ(uci.engine.board->historyCount, c.plies) << c.command;
+    }
+    // A long game on one line: knights out and back, 400 plies.
+    std::string game = "position startpos moves";
+    for (int i = 0; i < 100; ++i)
+        game += " g1f3 g8f6 f3g1 f6g8";
+    EXPECT_EQ(uci.ask(game), "");
+    EXPECT_EQ(uci.engine.board->historyCount, 400);
+}
+
+TEST(UciDriver, OptionsSetTheTableAndTheOverhead)
+{
+    UciSession uci;
+    HashTable& before = *uci.engine.search->hashTable;
+    EXPECT_EQ(before.entryCount, HashTable::DefaultEntryCount);
+    before.store(12345, 3, 17, Move{}, Exact);
+    EXPECT_EQ(uci.ask("setoption name Clear Hash"), "");
+    EXPECT_FALSE(uci.engine.search->hashTable->probe(12345).holds(12345));
+
+    const struct {
+        std::string value;
+        std::uint32_t slots;
+    } sizes[] = {{"1", 32768}, {"2", 65536}, {"24", 1u << 20}, {"47", 1u << 20}, {"48", 1u << 21}};
+    for (const auto& size : sizes) {
+        EXPECT_EQ(uci.ask("setoption name Hash value " + size.value), "") << size.value;
+        EXPECT_EQ(uci.engine.search->hashTable->entryCount, size.slots) << size.value;
+    }
+    for (const std::string bad : {"0", "4097", "-1", "ten", ""}) {
+        EXPECT_EQ(uci.ask("setoption name hash value " + bad),
+                  "info string setoption Hash: the value must be a whole number of MiB from 1 to 4096\n")
+            << bad;
+        EXPECT_EQ(uci.engine.search->hashTable->entryCount, 1u << 21) << bad;
+    }
+    EXPECT_EQ(uci.ask("setoption name move overhead value 100"), "");
+    // With 100 ms of overhead a 150 ms clock leaves 50: a third of it is the most one move may take.
+    const std::string text = uci.search("go wtime 150 btime 150");
+    expectSoundSearch(text, StartFen);
+}
+
+TEST(UciDriver, HashSizesArePowersOfTwoThatFit)
+{
+    EXPECT_EQ(DefaultHashMebibytes, 24);
+    for (std::int64_t mebibytes : {1, 3, 24, 100, 1000, 4096}) {
+        const std::uint64_t slots = hashSlotsFor(mebibytes);
+        EXPECT_EQ(slots & (slots - 1), 0u) << mebibytes;
+        EXPECT_LE(slots * sizeof(HashEntry), static_cast<std::uint64_t>(mebibytes) << 20) << mebibytes;
+        EXPECT_GT(slots * 2 * sizeof(HashEntry), static_cast<std::uint64_t>(mebibytes) << 20) << mebibytes;
+    }
+}
+
+TEST(UciDriver, SearchesPrintInfoLinesWithLegalLinesAndALegalMove)
+{
+    UciSession uci;
+    const struct {
+        std::string fen;
+        std::string go;
+    } cases[] = {
+        {StartFen, "go depth 4"},
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", "go movetime 150"},
+        {"8/2k5/3p4/p2P1p2/P2P1P2/8/3K4/8 w - - 0 1", "go nodes 20000"},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+         "go wtime 2000 btime 2000 winc 20 binc 20"},
+        {"4k3/1P6/8/8/8/8/6r1/4K3 w - - 0 1", "go wtime 500 btime 500 movestogo 1"},
+    };
+    for (const auto& c : cases) {
+        uci.ask("position fen " + c.fen);
+        const std::string text = uci.search(c.go);
+        SCOPED_TRACE(c.go + " on " + c.fen);
+        expectSoundSearch(text, c.fen);
+        EXPECT_NE(text.find("info depth 1 "), std::string::npos);
+        EXPECT_EQ(text.find("1-0"), std::string::npos);
+        EXPECT_EQ(c.fen.find(uci.engine.board->toFen() + " "), 0u);
+    }
+    uci.ask("position startpos");
+    const std::string text = uci.search("go depth 5");
+    EXPECT_NE(text.find("info depth 5 "), std::string::npos);
+    EXPECT_EQ(text.find("info depth 6 "), std::string::npos);
+}
+
+TEST(UciDriver, NodeLimitEndsTheSearchWithinAThousandMoves)
+{
+    UciSession uci;
+    // Small counts end between iterations, which make fewer than 1024 moves.
+    for (const std::int64_t limit : {30000, 100}) {
+        uci.ask("position startpos");
+        const std::string text = uci.search("go nodes " + std::to_string(limit));
+        std::int64_t most = 0;
+        static const std::regex nodes(" nodes ([0-9]+) ");
+        for (const std::string& line : linesOf(text)) {
+            std::smatch match;
+            if (std::regex_search(line, match, nodes))
+                most = std::max<std::int64_t>(most, std::stoll(match[1]));
+        }
+        EXPECT_GE(most, limit * 2 / 3) << limit;
+        EXPECT_LT(most, limit + 1024) << limit;
+        expectSoundSearch(text, StartFen);
+    }
+}
+
+TEST(UciDriver, MatesAndPositionsWithoutAMove)
+{
+    UciSession uci;
+    // White mates with Ra8; after it Black has no move.
+    uci.ask("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    std::string text = uci.search("go depth 6");
+    EXPECT_EQ(bestMoveOf(text), "a1a8");
+    EXPECT_NE(text.find("score mate 1 "), std::string::npos) << text;
+    EXPECT_EQ(text.find("1-0"), std::string::npos);
+
+    for (const std::string fen : {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
+        uci.ask("position fen " + fen);
+        text = uci.search("go depth 3");
+        EXPECT_EQ(text, "bestmove 0000\n") << fen;
+        // Under infinite the answer waits for stop, with nothing to search.
+        const std::size_t from = uci.output.text().size();
+        uci.send("go infinite");
+        EXPECT_FALSE(uci.output.waitFor("bestmove", from, 100ms));
+        uci.send("stop");
+        EXPECT_TRUE(uci.output.waitFor("bestmove 0000\n", from)) << fen;
+    }
+}
+
+TEST(UciDriver, ScoresAsUciWritesThem)
+{
+    const struct {
+        int score;
+        const char* text;
+    } cases[] = {{0, "cp 0"},         {-35, "cp -35"},       {MateFound, "cp 9000"},
+                 {MateScore - 1, "mate 1"}, {MateScore - 3, "mate 2"}, {MateScore - 4, "mate 2"},
+                 {MateScore, "mate 1"},     {2 - MateScore, "mate -1"}, {4 - MateScore, "mate -2"},
+                 {-MateScore, "mate -1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(uciScoreText(c.score), c.text) << c.score;
+}
+
+TEST(UciDriver, IsreadyAndStopDuringAnInfiniteSearch)
+{
+    UciSession uci;
+    const std::string fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    uci.ask("position fen " + fen + " moves e1g1");
+    const std::string before = uci.engine.board->toFen();
+    for (int round = 0; round < 3; ++round) {
+        const std::size_t from = uci.output.text().size();
+        uci.send("go infinite");
+        ASSERT_TRUE(uci.output.waitFor("info depth 3 ", from));
+        uci.send("isready");
+        ASSERT_TRUE(uci.output.waitFor("readyok\n", from));
+        EXPECT_EQ(uci.output.text().find("bestmove", from), std::string::npos);
+        const auto sent = std::chrono::steady_clock::now();
+        uci.send("stop");
+        ASSERT_TRUE(uci.output.waitFor("bestmove", from));
+        ASSERT_TRUE(uci.waitForLineEnd(from));
+        // Generous for sanitizer builds; the tool in tools/ measures the real figure.
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+        std::string text = uci.output.text().substr(from);
+        const std::size_t ready = text.find("readyok\n");
+        text.erase(ready, 8);
+        const std::string black = before.substr(0, before.find(' ')) + " b kq - 5 4";
+        expectSoundSearch(text, black);
+        // The last completed iteration's move, and the board as it was.
+        ASSERT_FALSE(lastLine(text).empty());
+        EXPECT_EQ(bestMoveOf(text), lastLine(text).front());
+        EXPECT_EQ(uci.engine.board->toFen(), before);
+        EXPECT_EQ(uci.engine.board->historyCount, 1);
+    }
+}
+
+TEST(UciDriver, StopBeforeAnyIterationCompletedGivesALegalMove)
+{
+    UciSession uci;
+    uci.ask("position startpos");
+    const std::size_t from = uci.output.text().size();
+    uci.send("go infinite\nstop");
+    ASSERT_TRUE(uci.output.waitFor("bestmove", from));
+    ASSERT_TRUE(uci.waitForLineEnd(from));
+    expectSoundSearch(uci.output.text().substr(from), StartFen);
+    // A stop with no search running does nothing.
+    EXPECT_EQ(uci.ask("stop"), "");
+}
+
+TEST(UciDriver, CommandsDuringASearchEndItFirst)
+{
+    UciSession uci;
+    uci.ask("position startpos");
+    std::size_t from = uci.output.text().size();
+    uci.send("go infinite");
+    ASSERT_TRUE(uci.output.waitFor("info depth 2 ", from));
+    // A new position ends the search, which answers for the old one.
+    EXPECT_NE(uci.ask("position startpos moves e2e4").find("bestmove"), std::string::npos);
+    EXPECT_EQ(uci.engine.board->historyCount, 1);
+    from = uci.output.text().size();
+    uci.send("go ponder");
+    ASSERT_TRUE(uci.output.waitFor(
+        "info string pondering is not supported: go ponder searches until stop or ponderhit\n", from));
+    uci.send("ponderhit");
+    ASSERT_TRUE(uci.output.waitFor("bestmove", from));
+}
+
+TEST(UciDriver, QuitAndEndOfInputEndTheLoopAlsoWhileSearching)
+{
+    {
+        UciSession uci;
+        uci.send("go infinite");
+        ASSERT_TRUE(uci.output.waitFor("info depth 2 "));
+        uci.send("quit");
+        ASSERT_TRUE(uci.output.waitFor("bestmove"));
+        uci.endInput();
+        EXPECT_TRUE(uci.finished);
+    }
+    {
+        UciSession uci;
+        uci.send("go infinite");
+        ASSERT_TRUE(uci.output.waitFor("info depth 2 "));
+        uci.endInput();
+        EXPECT_TRUE(uci.finished);
+        EXPECT_NE(uci.output.text().find("bestmove"), std::string::npos);
+    }
+}
+
+TEST(UciDriver, UcinewgameClearsTheTableAndStartsOver)
+{
+    UciSession uci;
+    uci.ask("position startpos moves e2e4");
+    uci.search("go depth 5");
+    const HashTable& table = *uci.engine.search->hashTable;
+    auto used = [&] {
+        return std::count_if(table.entries.get(), table.entries.get() + table.entryCount,
+                             [](const HashEntry& e) { return e.bound != EmptySlot; });
+    };
+    EXPECT_GT(used(), 100);
+    uci.ask("ucinewgame");
+    EXPECT_EQ(used(), 0);
+    EXPECT_EQ(uci.engine.board->historyCount, 0);
+}
+
+TEST(UciGoRequest, ParametersAndWhatTheyLimit)
+{
+    std::string error;
+    std::vector<std::string_view> words = {"wtime", "60000", "btime", "30000", "winc", "500", "binc", "0",
+                                           "movestogo", "20"};
+    const auto clock = parseGo(words, error);
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(clock->time[White], 60000);
+    EXPECT_EQ(clock->time[Black], 30000);
+    EXPECT_EQ(clock->movesToGo, 20);
+    EXPECT_FALSE(waitsForStop(*clock, White));
+    const ThinkLimits white = thinkLimits(*clock, White, 20);
+    const ClockBudget budget = clockBudget(60000, 500, 20, 20);
+    EXPECT_EQ(white.hardMilliseconds, budget.hard);
+    EXPECT_EQ(white.softMilliseconds, budget.soft);
+    EXPECT_EQ(white.depth, MainSearchPlyLimit);
+    // Only the other side's clock: nothing limits the side to move.
+    words = {"btime", "1000"};
+    EXPECT_TRUE(waitsForStop(*parseGo(words, error), White));
+    words = {};
+    EXPECT_TRUE(waitsForStop(*parseGo(words, error), Black));
+    words = {"depth", "7", "infinite"};
+    const auto deep = parseGo(words, error);
+    EXPECT_TRUE(waitsForStop(*deep, White));
+    EXPECT_EQ(thinkLimits(*deep, White, 20).depth, 7);
+    EXPECT_EQ(thinkLimits(*deep, White, 20).hardMilliseconds, NoTimeLimit);
+    words = {"movetime", "1000", "nodes", "5000", "movestogo", "0"};
+    const auto fixed = parseGo(words, error);
+    EXPECT_EQ(thinkLimits(*fixed, Black, 30).hardMilliseconds, 970);
+    EXPECT_EQ(thinkLimits(*fixed, Black, 30).nodes, 5000);
+    EXPECT_FALSE(fixed->movesToGo);
+}
+
+TEST(UciClockBudget, LimitsStayWithinTheClock)
+{
+    for (std::int64_t remaining : {0, 1, 15, 50, 200, 1000, 10000, 60000, 3600000})
+        for (std::int64_t increment : {0, 10, 100, 2000})
+            for (std::int64_t movesToGo : {0, 1, 2, 40, 100})
+                for (std::int64_t overhead : {0, 20, 100}) {
+                    const ClockBudget b = clockBudget(remaining, increment, movesToGo, overhead);
+                    SCOPED_TRACE(std::to_string(remaining) + "+" + std::to_string(increment) + " mtg "
+                                 + std::to_string(movesToGo) + " overhead " + std::to_string(overhead));
+                    EXPECT_GE(b.hard, 1);
+                    EXPECT_LE(b.soft, b.hard);
+                    EXPECT_LE(b.hard, std::max<std::int64_t>(remaining - overhead, 1));
+                }
+}
+
+TEST(UciClockBudget, WholeGamesNeverRunOutOfTime)
+{
+    // Every move takes twice its soft limit (an iteration begun just before
+    // it runs as long as all before it), at most the hard limit, plus 5 ms
+    // the pipes and the stop lose. From bullet to long games the clock lasts
+    // 150 moves.
+    const struct {
+        std::int64_t base, increment, movesToGo;
+    } controls[] = {{1000, 10, 0}, {10000, 100, 0}, {60000, 0, 0}, {180000, 2000, 0}, {60000, 0, 40}, {5000, 0, 10}};
+    for (const auto& c : controls) {
+        const std::int64_t overhead = 20;
+        std::int64_t clock = c.base;
+        std::int64_t least = clock;
+        for (int move = 0; move < 150; ++move) {
+            const std::int64_t toGo = c.movesToGo ? c.movesToGo - move % c.movesToGo : 0;
+            const ClockBudget b = clockBudget(clock, c.increment, toGo, overhead);
+            clock -= std::min(b.soft * 2, b.hard) + 5;
+            least = std::min(least, clock);
+            clock += c.increment;
+            if (toGo == 1)
+                clock += c.base;
+        }
+        EXPECT_GT(least, 0) << c.base << "+" << c.increment << " mtg " << c.movesToGo;
+    }
+}
+
+TEST(UciDriver, TheConsoleWordSwitchesOnACleanLine)
+{
+    const auto dir = testing_support::makeTemporaryDirectory("uci-console");
+    auto result = testing_support::runProgram(VRNCHESS_PROGRAM, "uci\nisready\nquit\n", dir);
+    EXPECT_EQ(result.output, std::string("vrnchess 1.0\nvrn> \n") + Handshake + "readyok\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    result = testing_support::runProgram(VRNCHESS_PROGRAM, "uci\nposition startpos\ngo depth 3\nisready\n", dir);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_NE(result.output.find("readyok\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace vrnchess

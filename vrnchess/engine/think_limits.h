@@ -1,0 +1,32 @@
+#pragma once
+
+#include "vrnchess/search/search.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace vrnchess {
+
+constexpr std::int64_t NoTimeLimit = std::numeric_limits<std::int64_t>::max() / 4;
+constexpr std::int64_t NoNodeLimit = std::numeric_limits<std::int64_t>::max();
+constexpr int NoResearchLimit = std::numeric_limits<int>::max();
+
+// What may end a think, all measured from its start. The hard limit is the
+// search's deadline and cuts an iteration short; past the soft limit no new
+// iteration begins. A stop request (Search::stopRequested) ends it at any time,
+// as does reaching the node count.
+struct ThinkLimits {
+    std::int64_t hardMilliseconds = NoTimeLimit;
+    std::int64_t softMilliseconds = NoTimeLimit;
+    int depth = MainSearchPlyLimit;
+    std::int64_t nodes = NoNodeLimit;
+    // Searches of one depth that fail the aspiration window, after which the
+    // depth is searched again with the full window. Without a limit a score
+    // that fails high and low by turns (hash hits can make it so) repeats
+    // the depth until the clock ends the think; with no clock, for ever.
+    int researches = NoResearchLimit;
+
+    bool operator==(const ThinkLimits&) const = default;
+};
+
+} // namespace vrnchess

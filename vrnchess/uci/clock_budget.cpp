@@ -1,0 +1,39 @@
+#include "vrnchess/uci/clock_budget.h"
+
+#include <algorithm>
+
+namespace vrnchess {
+
+namespace {
+
+// Moves the clock is spread over when the interface gives no count; a game
+// lasts longer, but the increment and the earlier moves' savings cover it.
+// Without an increment every move lives on what is left, so spread thinner.
+constexpr std::int64_t MovesAssumedLeft = 30;
+constexpr std::int64_t MovesAssumedLeftWithoutIncrement = 40;
+// A count beyond this spreads the clock too thin to matter.
+constexpr std::int64_t MovesToGoCap = 40;
+
+} // namespace
+
+ClockBudget clockBudget(std::int64_t remaining, std::int64_t increment, std::int64_t movesToGo,
+                        std::int64_t overhead)
+{
+    const std::int64_t available = std::max<std::int64_t>(remaining - std::max<std::int64_t>(overhead, 0), 0);
+    const std::int64_t inc = std::max<std::int64_t>(increment, 0);
+    const std::int64_t horizon = movesToGo > 0 ? std::min(movesToGo, MovesToGoCap)
+                                 : inc > 0     ? MovesAssumedLeft
+                                               : MovesAssumedLeftWithoutIncrement;
+    const std::int64_t target = available / horizon + inc * 3 / 4;
+    // The last move before the clock is refilled may use most of it; any
+    // other move at most a third, so a run of long iterations cannot drain it.
+    const std::int64_t share = movesToGo == 1 ? available * 4 / 5 : available / 3;
+    // An iteration begun just before the soft limit may take two or three
+    // times as long as everything before it; the hard limit lets it finish.
+    ClockBudget budget;
+    budget.hard = std::max<std::int64_t>(std::min(target * 4, share), 1);
+    budget.soft = std::min(target * 3 / 5, budget.hard);
+    return budget;
+}
+
+} // namespace vrnchess

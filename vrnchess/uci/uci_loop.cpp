@@ -1,0 +1,362 @@
+#include "vrnchess/uci/uci_loop.h"
+
+#include "vrnchess/engine/engine.h"
+#include "vrnchess/engine/version.h"
+#include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/uci/go_request.h"
+#include "vrnchess/uci/hash_size.h"
+#include "vrnchess/uci/info_printer.h"
+#include "vrnchess/uci/position_command.h"
+#include "vrnchess/uci/uci_move.h"
+#include "vrnchess/uci/uci_output.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace vrnchess {
+
+namespace {
+
+// Characters kept of one input line. A game of the longest length the board
+// holds fits many times over; a longer line is read to its end and refused.
+constexpr std::size_t MaxLineLength = 1 << 16;
+
+constexpr std::int64_t DefaultMoveOverhead = 50;
+constexpr std::int64_t MaxMoveOverhead = 5000;
+
+// Words of a message that come from the input are cut to this length.
+constexpr std::size_t ShownLength = 40;
+
+enum class LineRead { Line, TooLong, End };
+
+LineRead readLine(std::istream& input, std::string& line)
+{
+    using Traits = std::istream::traits_type;
+    std::streambuf& buffer = *input.rdbuf();
+    line.clear();
+    Traits::int_type c = buffer.sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof()))
+        return LineRead::End;
+    bool tooLong = false;
+    for (; !Traits::eq_int_type(c, Traits::eof()) && c != '\n'; c = buffer.sbumpc()) {
+        if (line.size() < MaxLineLength)
+            line += Traits::to_char_type(c);
+        else
+            tooLong = true;
+    }
+    return tooLong ? LineRead::TooLong : LineRead::Line;
+}
+
+std::vector<std::string_view> splitWords(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+        const std::size_t begin = i;
+        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+        if (i > begin)
+            words.push_back(text.substr(begin, i - begin));
+    }
+    return words;
+}
+
+std::string shown(std::string_view text)
+{
+    return text.size() <= ShownLength ? std::string(text) : std::string(text.substr(0, ShownLength)) + "...";
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+// Joins words[begin, end) with single blanks.
+std::string joinWords(std::span<const std::string_view> words)
+{
+    std::string text;
+    for (std::string_view word : words) {
+        if (!text.empty())
+            text += ' ';
+        text += word;
+    }
+    return text;
+}
+
+std::optional<std::int64_t> optionNumber(std::string_view text, std::int64_t least, std::int64_t most)
+{
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < least || value > most)
+        return std::nullopt;
+    return value;
+}
+
+class UciDriver {
+public:
+    UciDriver(Engine& e, std::istream& in, std::ostream& out)
+        : engine(e), input(in), output(out), scratch(std::make_unique<Board>(*e.board)),
+          root(std::make_unique<Board>(*e.board))
+    {
+    }
+    ~UciDriver()
+    {
+        stopSearch();
+        engine.listener = nullptr;
+    }
+    UciDriver(const UciDriver&) = delete;
+    UciDriver& operator=(const UciDriver&) = delete;
+
+    void identify();
+    void run();
+
+private:
+    // Acts on one line's words; false at `quit`.
+    bool handle(std::span<const std::string_view> words);
+    void setOption(std::span<const std::string_view> words);
+    void setPosition(std::span<const std::string_view> words);
+    void go(std::span<const std::string_view> words);
+    // The search thread: think, wait for `stop` if asked to, answer.
+    void searchAndAnswer(ThinkLimits limits, bool waitForStop);
+    // Ends a running search at once; returns after its `bestmove`.
+    void stopSearch();
+    // The clock's watch: a stop request at the hard limit. The search looks
+    // at its deadline only in some nodes and can pass it by tens of ms; a
+    // stop request it sees within 1024 moves.
+    void watchClock(std::chrono::steady_clock::time_point deadline);
+
+    Engine& engine;
+    std::istream& input;
+    UciOutput output;
+    std::int64_t moveOverhead = DefaultMoveOverhead;
+    std::unique_ptr<Board> scratch; // a position being set up
+    std::unique_ptr<Board> root;    // the searched position, for checking what is printed
+    std::unique_ptr<InfoPrinter> printer;
+    std::thread worker;
+    std::thread timer;
+    std::mutex stopMutex;
+    std::condition_variable stopSignal;
+    bool stopped = false;   // `stop` (or its like) came
+    bool thinkDone = false; // the think has returned
+};
+
+void UciDriver::identify()
+{
+    output.line(std::string("id name ") + ProgramName);
+    output.line("id author the vrnchess developers");
+    output.line("option name Hash type spin default " + std::to_string(DefaultHashMebibytes) + " min "
+                + std::to_string(MinHashMebibytes) + " max " + std::to_string(MaxHashMebibytes));
+    output.line("option name Clear Hash type button");
+    output.line("option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead)
+                + " min 0 max " + std::to_string(MaxMoveOverhead));
+    output.line("uciok");
+}
+
+void UciDriver::run()
+{
+    std::string line;
+    for (;;) {
+        const LineRead read = readLine(input, line);
+        if (read == LineRead::End)
+            return;
+        if (read == LineRead::TooLong) {
+            output.note("line longer than " + std::to_string(MaxLineLength) + " characters ignored");
+            continue;
+        }
+        const std::vector<std::string_view> words = splitWords(line);
+        if (!words.empty() && !handle(words))
+            return;
+    }
+}
+
+bool UciDriver::handle(std::span<const std::string_view> words)
+{
+    const std::string_view command = words[0];
+    const auto rest = words.subspan(1);
+    if (command == "isready") {
+        output.line("readyok");
+    } else if (command == "uci") {
+        identify();
+    } else if (command == "debug" || command == "register") {
+        // Nothing to switch on, nothing to register.
+    } else if (command == "stop" || command == "ponderhit") {
+        stopSearch();
+    } else if (command == "quit") {
+        stopSearch();
+        return false;
+    } else if (command == "ucinewgame") {
+        stopSearch();
+        engine.newGame(true);
+    } else if (command == "setoption") {
+        stopSearch();
+        setOption(rest);
+    } else if (command == "position") {
+        stopSearch();
+        setPosition(rest);
+    } else if (command == "go") {
+        stopSearch();
+        go(rest);
+    } else {
+        output.note("unknown command: " + shown(command));
+    }
+    return true;
+}
+
+void UciDriver::setOption(std::span<const std::string_view> words)
+{
+    if (words.empty() || words[0] != "name") {
+        output.note("setoption: expected setoption name NAME [value VALUE]");
+        return;
+    }
+    const auto valueAt = std::find(words.begin() + 1, words.end(), std::string_view("value"));
+    const std::string name = joinWords({words.begin() + 1, valueAt});
+    const bool hasValue = valueAt != words.end();
+    const std::string value = hasValue ? joinWords({valueAt + 1, words.end()}) : std::string();
+    const std::string key = lowered(name);
+
+    if (key == "hash") {
+        const auto mebibytes = optionNumber(value, MinHashMebibytes, MaxHashMebibytes);
+        if (!mebibytes) {
+            output.note("setoption Hash: the value must be a whole number of MiB from "
+                        + std::to_string(MinHashMebibytes) + " to " + std::to_string(MaxHashMebibytes));
+            return;
+        }
+        try {
+            engine.search->hashTable = std::make_unique<HashTable>(hashSlotsFor(*mebibytes));
+        } catch (const std::bad_alloc&) {
+            output.note("setoption Hash: not enough memory for " + std::to_string(*mebibytes)
+                        + " MiB; the table stays as it was");
+        }
+    } else if (key == "clear hash") {
+        engine.search->hashTable->clear();
+    } else if (key == "move overhead") {
+        const auto milliseconds = optionNumber(value, 0, MaxMoveOverhead);
+        if (!milliseconds) {
+            output.note("setoption Move Overhead: the value must be a whole number of ms from 0 to "
+                        + std::to_string(MaxMoveOverhead));
+            return;
+        }
+        moveOverhead = *milliseconds;
+    } else {
+        output.note("setoption: unknown option " + shown(name) + "; nothing changed");
+    }
+}
+
+void UciDriver::setPosition(std::span<const std::string_view> words)
+{
+    *scratch = *engine.board;
+    std::string error;
+    if (!setUpPosition(*scratch, words, error)) {
+        output.note("position refused, it stays as it was: " + error);
+        return;
+    }
+    *engine.board = *scratch;
+    engine.gameState = InProgress;
+}
+
+void UciDriver::go(std::span<const std::string_view> words)
+{
+    std::string error;
+    const std::optional<GoRequest> request = parseGo(words, error);
+    if (!request) {
+        output.note(error + "; no search started");
+        return;
+    }
+    const int side = engine.board->sideToMove;
+    if (request->ponder)
+        output.note("pondering is not supported: go ponder searches until stop or ponderhit");
+    const ThinkLimits limits = thinkLimits(*request, side, moveOverhead);
+    const bool waitForStop = waitsForStop(*request, side);
+
+    *root = *engine.board;
+    printer = std::make_unique<InfoPrinter>(output, *root, *engine.search->hashTable);
+    engine.listener = printer.get();
+    engine.search->stopRequested.store(false);
+    stopped = false;
+    thinkDone = false;
+    if (limits.hardMilliseconds < NoTimeLimit)
+        timer = std::thread(&UciDriver::watchClock, this,
+                            std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.hardMilliseconds));
+    worker = std::thread(&UciDriver::searchAndAnswer, this, limits, waitForStop);
+}
+
+void UciDriver::watchClock(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> lock(stopMutex);
+    if (!stopSignal.wait_until(lock, deadline, [this] { return thinkDone || stopped; }))
+        engine.search->stopRequested.store(true);
+}
+
+void UciDriver::searchAndAnswer(ThinkLimits limits, bool waitForStop)
+{
+    const Move chosen = engine.think(limits);
+    {
+        std::unique_lock<std::mutex> lock(stopMutex);
+        thinkDone = true;
+        stopSignal.notify_all();
+        if (waitForStop)
+            stopSignal.wait(lock, [this] { return stopped; });
+    }
+    // The think's move comes from the root's own move list; checked all the
+    // same, since an illegal move printed here loses the game.
+    Move move = legalMatch(*root, chosen);
+    if (move.isNone()) {
+        MoveList moves;
+        generateMoves(*root, moves);
+        if (moves.count > 0)
+            move = moves.moves[0];
+    }
+    output.line("bestmove " + uciMoveText(move));
+}
+
+void UciDriver::stopSearch()
+{
+    if (!worker.joinable())
+        return;
+    engine.search->stopRequested.store(true);
+    {
+        const std::lock_guard<std::mutex> lock(stopMutex);
+        stopped = true;
+    }
+    stopSignal.notify_all();
+    worker.join();
+    if (timer.joinable())
+        timer.join();
+    engine.listener = nullptr;
+}
+
+} // namespace
+
+void uciLoop(Engine& engine, std::istream& input, std::ostream& output)
+{
+    // Whatever the console wrote before ends its line here, so the
+    // interface's first protocol line is a clean one.
+    output << '\n';
+    UciDriver driver(engine, input, output);
+    driver.identify();
+    driver.run();
+}
+
+} // namespace vrnchess
