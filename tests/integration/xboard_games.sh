@@ -102,7 +102,10 @@ awk -v games="$games" '
     else if (tolower(reason) ~ /illegal|false|forfeit|time|crash|exit|disconnect/) bad++
   }
   END {
-    if (n != games) { printf "%d of %d games saved\n", n, games; bad++ }
+    # XBoard now and then plays a game it adjudicated once more and saves
+    # both; every saved game is judged above, so only too few is a fault.
+    if (n < games) { printf "%d of %d games saved\n", n, games; bad++ }
+    else if (n > games) printf "%d games saved for %d: XBoard replayed one\n", n, games
     exit bad ? 1 : 0
   }' "$out/match.pgn" || fail=1
 
