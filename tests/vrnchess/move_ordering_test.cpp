@@ -229,9 +229,9 @@ TEST(HashTable, StoreRulesAndProbes)
     EXPECT_EQ(HashTable::entryMove(table.probe(key)).to, 28);
 
     table.store(key, 4, -10, Move{}, UpperBound); // shallower: refused
-    EXPECT_EQ(table.probe(key).score, 40);
+    EXPECT_EQ(table.probe(key).score(), 40);
     table.store(key, 5, -10, Move{}, UpperBound); // equal depth: replaces
-    EXPECT_EQ(table.probe(key).score, -10);
+    EXPECT_EQ(table.probe(key).score(), -10);
     table.store(sameSlot, 1, 3, Move{}, LowerBound); // another position: always replaces
     EXPECT_TRUE(table.probe(sameSlot).holds(sameSlot));
     EXPECT_FALSE(table.probe(key).holds(key));

@@ -69,8 +69,8 @@ TEST_F(SearchTest, MatedSideScoresByDistanceInTheMainSearchAndFlatInQuiescence)
     ASSERT_TRUE(slot.holds(board->key));
     EXPECT_EQ(slot.depth, 12);
     EXPECT_EQ(slot.bound, Exact);
-    EXPECT_EQ(slot.score, 3 - MateScore);
-    EXPECT_EQ(slot.from, slot.to);
+    EXPECT_EQ(slot.score(), 3 - MateScore);
+    EXPECT_TRUE(slot.move.isNone());
 
     search->hashTable->clear();
     search->ply = 5;
@@ -183,7 +183,7 @@ TEST_F(SearchTest, FailHighReturnsItsOwnScoreAndFailLowReturnsAlpha)
     const HashEntry& slot = search->hashTable->probe(board->key);
     ASSERT_TRUE(slot.holds(board->key));
     EXPECT_EQ(slot.bound, LowerBound);
-    EXPECT_EQ(slot.score, high);
+    EXPECT_EQ(slot.score(), high);
     EXPECT_EQ(moveToText(HashTable::entryMove(slot)), "a1a8");
 
     search->hashTable->clear();
@@ -191,8 +191,8 @@ TEST_F(SearchTest, FailHighReturnsItsOwnScoreAndFailLowReturnsAlpha)
     const HashEntry& low = search->hashTable->probe(board->key);
     ASSERT_TRUE(low.holds(board->key));
     EXPECT_EQ(low.bound, UpperBound);
-    EXPECT_EQ(low.score, 5000);
-    EXPECT_EQ(low.from, low.to);
+    EXPECT_EQ(low.score(), 5000);
+    EXPECT_TRUE(low.move.isNone());
 }
 
 TEST_F(SearchTest, RootIterationLeavesTheBoardAndKeepsTheLine)

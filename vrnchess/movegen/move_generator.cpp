@@ -43,6 +43,9 @@ private:
     Bitboard shields(int kingSquare, Bitboard straightSliders, Bitboard diagonalSliders) const;
     Bitboard checkMask(int from, int type) const;
 
+    static Move plain(int from, int to, int type, bool check);
+    static Move taking(Move m, int captured, bool undefended);
+
     [[gnu::always_inline]] inline void quiet(int from, int to, int type, Bitboard checks);
     [[gnu::always_inline]] inline void capture(int from, int to, int type, Bitboard checks);
     void promotions(int from, int to, bool isCapture);
@@ -145,41 +148,43 @@ Bitboard Generator<Us, CapturesOnly>::checkMask(int from, int type) const
     return checkSquares[type] | uncovering;
 }
 
+// Every generated move starts here: a move of `type` that takes nothing,
+// promotes to nothing and is no castling.
 template <int Us, bool CapturesOnly>
-void Generator<Us, CapturesOnly>::quiet(int from, int to, int type, Bitboard checks)
+Move Generator<Us, CapturesOnly>::plain(int from, int to, int type, bool check)
 {
-    Move& m = *out++;
+    Move m;
     m.to = static_cast<std::int8_t>(to);
     m.from = static_cast<std::int8_t>(from);
     m.pieceType = static_cast<std::int8_t>(type);
     m.color = Us;
-    m.promotionType = 0;
-    m.value = 0;
-    m.castling = 0;
-    m.capturedType = 0;
     m.targetColor = NoColor;
-    m.isCapture = 0;
-    m.isPromotion = 0;
-    m.givesCheck = static_cast<std::int8_t>((checks >> to) & 1);
+    m.givesCheck = check;
+    return m;
+}
+
+// The same move taking the enemy piece on its destination; `undefended`:
+// nothing of the opponent's attacks that square before the move.
+template <int Us, bool CapturesOnly>
+Move Generator<Us, CapturesOnly>::taking(Move m, int captured, bool undefended)
+{
+    m.value = undefended;
+    m.capturedType = static_cast<std::int8_t>(captured);
+    m.targetColor = Them;
+    m.isCapture = 1;
+    return m;
+}
+
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::quiet(int from, int to, int type, Bitboard checks)
+{
+    *out++ = plain(from, to, type, (checks >> to) & 1);
 }
 
 template <int Us, bool CapturesOnly>
 void Generator<Us, CapturesOnly>::capture(int from, int to, int type, Bitboard checks)
 {
-    Move& m = *out++;
-    m.to = static_cast<std::int8_t>(to);
-    m.from = static_cast<std::int8_t>(from);
-    m.pieceType = static_cast<std::int8_t>(type);
-    m.color = Us;
-    m.promotionType = 0;
-    // Undefended: nobody of the opponent's attacks the destination before the move.
-    m.value = static_cast<std::int16_t>(!attacked(to, occupied));
-    m.castling = 0;
-    m.capturedType = b.pieceType[to];
-    m.targetColor = Them;
-    m.isCapture = 1;
-    m.isPromotion = 0;
-    m.givesCheck = static_cast<std::int8_t>((checks >> to) & 1);
+    *out++ = taking(plain(from, to, type, (checks >> to) & 1), b.pieceType[to], !attacked(to, occupied));
 }
 
 // Queen, rook, bishop, knight. The new piece's check is traced with the pawn
@@ -192,24 +197,18 @@ void Generator<Us, CapturesOnly>::promotions(int from, int to, bool isCapture)
     const bool straight = rookAttacks(to, after) & squareBit(enemyKing);
     const bool diagonal = bishopAttacks(to, after) & squareBit(enemyKing);
     const bool jump = tables.knightAttacks[to] & squareBit(enemyKing);
-    const std::int16_t value = isCapture ? static_cast<std::int16_t>(!attacked(to, occupied)) : 0;
-    const std::int8_t captured = isCapture ? b.pieceType[to] : 0;
+    // The destination's attackers are the same for all four.
+    Move base = plain(from, to, Pawn, false);
+    if (isCapture)
+        base = taking(base, b.pieceType[to], !attacked(to, occupied));
+    base.isPromotion = 1;
     constexpr int order[4] = {Queen, Rook, Bishop, Knight};
     const bool checks[4] = {straight || diagonal, straight, diagonal, jump};
     for (int i = 0; i < 4; ++i) {
-        Move& m = *out++;
-        m.to = static_cast<std::int8_t>(to);
-        m.from = static_cast<std::int8_t>(from);
-        m.pieceType = Pawn;
-        m.color = Us;
+        Move m = base;
         m.promotionType = static_cast<std::int8_t>(order[i]);
-        m.value = value;
-        m.castling = 0;
-        m.capturedType = captured;
-        m.targetColor = isCapture ? Them : NoColor;
-        m.isCapture = isCapture;
-        m.isPromotion = 1;
-        m.givesCheck = static_cast<std::int8_t>(checks[i] || uncovers);
+        m.givesCheck = checks[i] || uncovers;
+        *out++ = m;
     }
 }
 
@@ -217,17 +216,12 @@ void Generator<Us, CapturesOnly>::promotions(int from, int to, bool isCapture)
 template <int Us, bool CapturesOnly>
 void Generator<Us, CapturesOnly>::enPassant(int from, int to)
 {
-    Move m;
-    m.to = static_cast<std::int8_t>(to);
-    m.from = static_cast<std::int8_t>(from);
-    m.pieceType = Pawn;
-    m.color = Us;
-    m.targetColor = NoColor;
+    Move m = plain(from, to, Pawn, false);
     m.isCapture = 1;
     m.value = !attacked(to, occupied);
     b.makeMove(m);
     if (!b.isAttacked(b.kingSquare[Us], Us)) {
-        m.givesCheck = static_cast<std::int8_t>(b.isAttacked(b.kingSquare[Them], Them));
+        m.givesCheck = b.isAttacked(b.kingSquare[Them], Them);
         *out++ = m;
     }
     b.unmakeMove();
@@ -305,21 +299,9 @@ void Generator<Us, CapturesOnly>::king(int s)
             const int to = row[i];
             if (!((targets >> to) & 1) || attacked(to, withoutKing))
                 continue;
-            Move& m = *out++;
-            m.to = static_cast<std::int8_t>(to);
-            m.from = static_cast<std::int8_t>(s);
-            m.pieceType = King;
-            m.color = Us;
-            m.promotionType = 0;
+            const Move m = plain(s, to, King, (checks >> to) & 1);
             // A king may only take what nobody defends, so a legal king capture is always marked.
-            const bool isCapture = (theirs >> to) & 1;
-            m.value = isCapture;
-            m.castling = 0;
-            m.capturedType = isCapture ? b.pieceType[to] : 0;
-            m.targetColor = isCapture ? Them : NoColor;
-            m.isCapture = isCapture;
-            m.isPromotion = 0;
-            m.givesCheck = static_cast<std::int8_t>((checks >> to) & 1);
+            *out++ = (theirs >> to) & 1 ? taking(m, b.pieceType[to], true) : m;
         }
     }
     if (CapturesOnly || evasions != Everything)
@@ -349,19 +331,9 @@ void Generator<Us, CapturesOnly>::castle(int kingTo, int rookFrom, int rookTo, i
 {
     const int home = ownKing;
     const Bitboard after = occupied ^ squareBit(home) ^ squareBit(kingTo) ^ squareBit(rookFrom) ^ squareBit(rookTo);
-    Move& m = *out++;
-    m.to = static_cast<std::int8_t>(kingTo);
-    m.from = static_cast<std::int8_t>(home);
-    m.pieceType = King;
-    m.color = Us;
-    m.promotionType = 0;
-    m.value = 0;
+    Move m = plain(home, kingTo, King, (rookAttacks(rookTo, after) & squareBit(enemyKing)) != 0);
     m.castling = static_cast<std::int8_t>(kind);
-    m.capturedType = 0;
-    m.targetColor = NoColor;
-    m.isCapture = 0;
-    m.isPromotion = 0;
-    m.givesCheck = static_cast<std::int8_t>((rookAttacks(rookTo, after) & squareBit(enemyKing)) != 0);
+    *out++ = m;
 }
 
 // One ray of a slider, nearest square first.

@@ -9,17 +9,17 @@ namespace vrnchess {
 
 enum Bound : std::uint8_t { EmptySlot = 0, LowerBound = 1, Exact = 2, UpperBound = 3 };
 
-// One slot (24 bytes): both key halves, the remaining depth and bound of the
-// search that stored it, its score from the side to move's point of view,
-// and the best move without its `value`. All zero = empty.
+// One slot (24 bytes): both key halves, the best move, the remaining depth
+// and bound of the search that stored it. The move's `value` holds the
+// slot's score, from the side to move's point of view. All zero = empty.
 struct HashEntry {
     std::uint32_t keyLow;
     std::uint32_t keyHigh;
+    Move move;
     std::uint8_t depth;
     std::uint8_t bound;
-    std::int16_t score;
-    std::int8_t to, from, pieceType, color, promotionType, castling, capturedType, targetColor, isCapture,
-        isPromotion, givesCheck;
+
+    int score() const { return move.value; }
 
     bool holds(std::uint64_t key) const
     {
@@ -40,6 +40,7 @@ public:
     // A shallower result never replaces a deeper one of the same position;
     // any other store overwrites the slot. Scores go in unadjusted.
     void store(std::uint64_t key, int depth, int score, const Move& move, Bound bound);
+    // The slot's move without the score.
     static Move entryMove(const HashEntry& entry);
     void clear();
 

@@ -111,10 +111,10 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     if (ply != 0 && hashTable->entryCount) {
         const HashEntry& slot = hashTable->probe(key);
         if (slot.holds(key) && slot.depth >= depth) {
-            if (slot.bound == LowerBound && slot.score >= beta)
+            if (slot.bound == LowerBound && slot.score() >= beta)
                 return beta;
             if (slot.bound == Exact) {
-                if (slot.score < beta) {
+                if (slot.score() < beta) {
                     const Move tableMove = HashTable::entryMove(slot);
                     updatePV(tableMove);
                     // Only the table's move belongs to this position, and
@@ -122,9 +122,9 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
                     // stalemate is stored without one).
                     pvSearchedLength[ply] = tableMove.isNone() ? ply : ply + 1;
                 }
-                return slot.score;
+                return slot.score();
             }
-            if (slot.bound == UpperBound && slot.score <= alpha)
+            if (slot.bound == UpperBound && slot.score() <= alpha)
                 return alpha;
         }
     }
