@@ -100,13 +100,15 @@ inline Bitboard rayAttacks(int square, Bitboard occupied)
         return ray ^ rays[highestSquare((ray & occupied) | squareBit(0))];
 }
 
-inline Bitboard rookAttacks(int square, Bitboard occupied)
+// The slider attacks ray by ray: the definition that the faster schemes of
+// slider_attacks.h are tested against.
+inline Bitboard rookRayAttacks(int square, Bitboard occupied)
 {
     return rayAttacks<Ray::North>(square, occupied) | rayAttacks<Ray::South>(square, occupied)
            | rayAttacks<Ray::East>(square, occupied) | rayAttacks<Ray::West>(square, occupied);
 }
 
-inline Bitboard bishopAttacks(int square, Bitboard occupied)
+inline Bitboard bishopRayAttacks(int square, Bitboard occupied)
 {
     return rayAttacks<Ray::NorthEast>(square, occupied) | rayAttacks<Ray::SouthEast>(square, occupied)
            | rayAttacks<Ray::SouthWest>(square, occupied) | rayAttacks<Ray::NorthWest>(square, occupied);

@@ -1,4 +1,5 @@
 #include "vrnchess/board/board.h"
+#include "vrnchess/board/slider_attacks.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "vrnchess/eval/evaluation.h"
 
-#include "vrnchess/eval/line_attacks.h"
+#include "vrnchess/board/slider_attacks.h"
 
 #include <algorithm>
 #include <array>
@@ -342,9 +342,9 @@ void Evaluation::scorePieces(const Board& board, bool opening, Side& side) const
     side.bishops = 0;
     for (Bitboard bishops = board.pieces(Color, Bishop); bishops; bishops &= bishops - 1) {
         const int square = lowestSquare(bishops);
-        const Bitboard seen = bishopLineAttacks(square, occupied);
+        const Bitboard seen = bishopAttacks(square, occupied);
         maps.bishops |= seen;
-        const Bitboard reach = seen & lookThrough ? bishopLineAttacks(square, blockers) & ~blockers : seen & ~occupied;
+        const Bitboard reach = seen & lookThrough ? bishopAttacks(square, blockers) & ~blockers : seen & ~occupied;
         terms += BishopTable[tableSquare(square, Color)] + countFew(seen & zone) * w.bishopKingZone
                  + countSquares(reach) - 4 + countFew(reach & enemyHeavy) * w.bishopLineOnHeavyPiece;
         ++side.bishops;
@@ -356,12 +356,12 @@ void Evaluation::scorePieces(const Board& board, bool opening, Side& side) const
     side.rooks = 0;
     for (Bitboard rooks = board.pieces(Color, Rook); rooks; rooks &= rooks - 1) {
         const int square = lowestSquare(rooks);
-        const Bitboard seen = rookLineAttacks(square, occupied);
+        const Bitboard seen = rookAttacks(square, occupied);
         maps.rooks |= seen;
         const Bitboard file = FileA << fileOf(square);
         if (!(ownPawns & file))
             terms += enemyPawns & file ? w.rookHalfOpenFile : w.rookOpenFile;
-        const Bitboard reach = seen & lookThrough ? rookLineAttacks(square, blockers) & ~blockers : seen & ~occupied;
+        const Bitboard reach = seen & lookThrough ? rookAttacks(square, blockers) & ~blockers : seen & ~occupied;
         terms += countSquares(reach) + countFew(reach & enemyQueenOrKing) * w.rookLineOnQueenOrKing;
         ++side.rooks;
     }
@@ -371,7 +371,7 @@ void Evaluation::scorePieces(const Board& board, bool opening, Side& side) const
     side.queens = 0;
     for (Bitboard queens = board.pieces(Color, Queen); queens; queens &= queens - 1) {
         const int square = lowestSquare(queens);
-        maps.queens |= bishopLineAttacks(square, occupied) | rookLineAttacks(square, occupied);
+        maps.queens |= bishopAttacks(square, occupied) | rookAttacks(square, occupied);
         ++side.queens;
     }
     maps.king = bitboardTables.kingAttacks[king];
@@ -454,8 +454,8 @@ int Evaluation::kingTerms(const Board& board, bool weak, const AttackMaps& enemy
     if (enemy.all & squareBit(square)) {
         // The count is defined on the product of the attackers' codes.
         const int enemyColor = Color ^ 1;
-        const Bitboard diagonal = bishopLineAttacks(square, board.occupied);
-        const Bitboard straight = rookLineAttacks(square, board.occupied);
+        const Bitboard diagonal = bishopAttacks(square, board.occupied);
+        const Bitboard straight = rookAttacks(square, board.occupied);
         const auto attackers = [&](Bitboard reach, int type) {
             return countFew(reach & board.pieces(enemyColor, type));
         };

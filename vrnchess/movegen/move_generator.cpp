@@ -1,5 +1,6 @@
 #include "vrnchess/movegen/move_generator.h"
 
+#include "vrnchess/board/slider_attacks.h"
 #include "vrnchess/movegen/precalculated_move_generation.h"
 
 namespace vrnchess {
@@ -56,7 +57,7 @@ private:
     [[gnu::always_inline]] inline void steps(int s, int type, const std::int32_t* row, Bitboard targets);
     void king(int s);
     template <Ray R>
-    [[gnu::always_inline]] inline void slide(int s, int type, Bitboard allowed, Bitboard checks);
+    [[gnu::always_inline]] inline void slide(int s, int type, Bitboard reach, Bitboard checks);
 
     Board& b;
     Move* out;
@@ -336,12 +337,12 @@ void Generator<Us, CapturesOnly>::castle(int kingTo, int rookFrom, int rookTo, i
     *out++ = m;
 }
 
-// One ray of a slider, nearest square first.
+// One ray of a slider's allowed targets, nearest square first.
 template <int Us, bool CapturesOnly>
 template <Ray R>
-void Generator<Us, CapturesOnly>::slide(int s, int type, Bitboard allowed, Bitboard checks)
+void Generator<Us, CapturesOnly>::slide(int s, int type, Bitboard reach, Bitboard checks)
 {
-    for (Bitboard targets = rayAttacks<R>(s, occupied) & allowed; targets;) {
+    for (Bitboard targets = reach & tables.rays[static_cast<int>(R)][s]; targets;) {
         const int to = runsUpwards(R) ? lowestSquare(targets) : highestSquare(targets);
         targets ^= squareBit(to);
         if ((theirs >> to) & 1)
@@ -379,41 +380,36 @@ Move* Generator<Us, CapturesOnly>::run()
                 steps(s, Knight, precalculatedMoves.knightJumps[s], targets);
             continue;
         }
-        // Nothing to do for a slider hemmed in by its own pieces or with no
-        // allowed square on its lines.
-        const Bitboard lines =
-            (type != Rook ? tables.bishopLines[s] : 0) | (type != Bishop ? tables.rookLines[s] : 0);
-        if (!(tables.kingAttacks[s] & lines & ~ours) || !(lines & allowed))
+        // The whole reach at once, then ray by ray in the generation order.
+        const Bitboard straight = type != Bishop ? rookAttacks(s, occupied) : 0;
+        const Bitboard diagonal = type != Rook ? bishopAttacks(s, occupied) : 0;
+        const Bitboard reach = (straight | diagonal) & allowed;
+        if (!reach)
             continue;
+        const Bitboard checks = checkMask(s, type);
         switch (type) {
-        case Bishop: {
-            const Bitboard checks = checkMask(s, Bishop);
-            slide<Ray::NorthEast>(s, Bishop, allowed, checks);
-            slide<Ray::SouthEast>(s, Bishop, allowed, checks);
-            slide<Ray::SouthWest>(s, Bishop, allowed, checks);
-            slide<Ray::NorthWest>(s, Bishop, allowed, checks);
+        case Bishop:
+            slide<Ray::NorthEast>(s, Bishop, reach, checks);
+            slide<Ray::SouthEast>(s, Bishop, reach, checks);
+            slide<Ray::SouthWest>(s, Bishop, reach, checks);
+            slide<Ray::NorthWest>(s, Bishop, reach, checks);
             break;
-        }
-        case Rook: {
-            const Bitboard checks = checkMask(s, Rook);
-            slide<Ray::North>(s, Rook, allowed, checks);
-            slide<Ray::South>(s, Rook, allowed, checks);
-            slide<Ray::East>(s, Rook, allowed, checks);
-            slide<Ray::West>(s, Rook, allowed, checks);
+        case Rook:
+            slide<Ray::North>(s, Rook, reach, checks);
+            slide<Ray::South>(s, Rook, reach, checks);
+            slide<Ray::East>(s, Rook, reach, checks);
+            slide<Ray::West>(s, Rook, reach, checks);
             break;
-        }
-        case Queen: {
-            const Bitboard checks = checkMask(s, Queen);
-            slide<Ray::North>(s, Queen, allowed, checks);
-            slide<Ray::NorthEast>(s, Queen, allowed, checks);
-            slide<Ray::East>(s, Queen, allowed, checks);
-            slide<Ray::SouthEast>(s, Queen, allowed, checks);
-            slide<Ray::South>(s, Queen, allowed, checks);
-            slide<Ray::SouthWest>(s, Queen, allowed, checks);
-            slide<Ray::West>(s, Queen, allowed, checks);
-            slide<Ray::NorthWest>(s, Queen, allowed, checks);
+        case Queen:
+            slide<Ray::North>(s, Queen, reach, checks);
+            slide<Ray::NorthEast>(s, Queen, reach, checks);
+            slide<Ray::East>(s, Queen, reach, checks);
+            slide<Ray::SouthEast>(s, Queen, reach, checks);
+            slide<Ray::South>(s, Queen, reach, checks);
+            slide<Ray::SouthWest>(s, Queen, reach, checks);
+            slide<Ray::West>(s, Queen, reach, checks);
+            slide<Ray::NorthWest>(s, Queen, reach, checks);
             break;
-        }
         default: break;
         }
     }

@@ -7,9 +7,9 @@
 
 namespace vrnchess {
 
-// Slider attacks a line at a time, for the evaluation, which asks for a
-// dozen slider sets per call: the same sets as rookAttacks and bishopAttacks,
-// without their bit scans and second table reads. The occupied squares of a
+// Slider attacks a line at a time, for processors without bit extraction:
+// the same sets as the ray walks, without their bit scans and second table
+// reads, from tables of a few kilobytes. The occupied squares of a
 // line are gathered into six bits (the ends of a line never block anything
 // beyond them) and the attack pattern of that line is read from a small
 // table. On a diagonal every square has its own file, so a multiplication by

@@ -1,0 +1,57 @@
+// The fast slider attacks against the ray walks of the board: the
+// line-at-a-time scheme, and where the build uses it the bit-extraction
+// table, give the same set for every square under random occupancies of
+// every density, and under the occupancies that make a line's ends matter.
+#include "vrnchess/board/slider_attacks.h"
+
+#include "vrnchess/board/board.h"
+#include "vrnchess/board/random.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vrnchess {
+namespace {
+
+// Random occupancies of one half, a quarter or an eighth of the board, then
+// an empty board, a full one, only the edge squares and only the inner ones.
+std::vector<Bitboard> occupancies()
+{
+    std::vector<Bitboard> result;
+    seedRandom(8128);
+    for (int round = 0; round < 400; ++round) {
+        Bitboard occupied = randomKey64();
+        for (int thinning = round % 3; thinning > 0; --thinning)
+            occupied &= randomKey64();
+        result.push_back(occupied);
+    }
+    constexpr Bitboard Edges = 0xFF818181818181FFULL;
+    for (Bitboard occupied : {Bitboard{0}, ~Bitboard{0}, Edges, ~Edges})
+        result.push_back(occupied);
+    return result;
+}
+
+TEST(SliderAttacks, LinesMatchTheRayWalks)
+{
+    for (Bitboard occupied : occupancies())
+        for (int s = 0; s < 64; ++s) {
+            ASSERT_EQ(bishopLineAttacks(s, occupied), bishopRayAttacks(s, occupied)) << "square " << s << " occupied " << occupied;
+            ASSERT_EQ(rookLineAttacks(s, occupied), rookRayAttacks(s, occupied)) << "square " << s << " occupied " << occupied;
+        }
+}
+
+// What the attack test, the generator and the evaluation use, whichever
+// scheme the build chose; the pieces on the squares themselves play no part.
+TEST(SliderAttacks, TheSharedAttacksMatchTheRayWalks)
+{
+    for (Bitboard occupied : occupancies())
+        for (int s = 0; s < 64; ++s) {
+            ASSERT_EQ(bishopAttacks(s, occupied), bishopRayAttacks(s, occupied)) << "square " << s << " occupied " << occupied;
+            ASSERT_EQ(rookAttacks(s, occupied), rookRayAttacks(s, occupied)) << "square " << s << " occupied " << occupied;
+            ASSERT_EQ(rookAttacks(s, occupied ^ squareBit(s)), rookAttacks(s, occupied)) << "square " << s;
+        }
+}
+
+} // namespace
+} // namespace vrnchess
