@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace vrnchess {
 
@@ -108,10 +109,18 @@ constexpr int OpeningPlies = 20;
 constexpr Bitboard FileA = 0x0101010101010101ULL;
 constexpr Bitboard FileH = FileA << 7;
 
-// The compiler's popcount is a library call unless the build assumes the
-// processor instruction, which it does not; this branch-free count is inlined.
+#if defined(__POPCNT__)
+constexpr bool HasPopulationCount = true;
+#else
+constexpr bool HasPopulationCount = false;
+#endif
+
+// Without the processor's population count instruction (a portable build)
+// std::popcount is a library call; this branch-free count is inlined instead.
 constexpr int countSquares(Bitboard b)
 {
+    if constexpr (HasPopulationCount)
+        return std::popcount(b);
     b -= (b >> 1) & 0x5555555555555555ULL;
     b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
     b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
@@ -121,6 +130,8 @@ constexpr int countSquares(Bitboard b)
 // For sets that are mostly empty or hold a square or two.
 constexpr int countFew(Bitboard b)
 {
+    if constexpr (HasPopulationCount)
+        return std::popcount(b);
     int count = 0;
     for (; b; b &= b - 1)
         ++count;
