@@ -72,10 +72,80 @@ int compareMoves(Move& a, Move& b)
     return randomOrder();
 }
 
-void sortMoves(Move* moves, int count)
+void sortMovesByComparator(Move* moves, int count)
 {
     // A lambda rather than the function's address, so that the comparator is inlined.
     mergeSortMoves(moves, count, [](Move& a, Move& b) { return compareMoves(a, b); });
+}
+
+namespace {
+
+// What compareMoves decides without drawing or marking, as one number that
+// is larger for the move that goes first: the tactical value, then for a
+// positive one the promotion, for zero the capture, the advanced pawn and
+// the history. Two moves with equal keys reach the comparator's ties.
+std::uint64_t sortKey(const Move& m)
+{
+    const int tactical = tacticalValue(m);
+    std::uint64_t key = static_cast<std::uint64_t>(tactical + 0x8000) << 48;
+    if (tactical > 0)
+        key |= std::uint64_t{m.isPromotion != 0} << 47;
+    if (tactical == 0) {
+        key |= std::uint64_t{m.isCapture != 0} << 47 | std::uint64_t{isAdvancedPawnMove(m)} << 46;
+        key |= static_cast<std::uint32_t>(historyScore[m.color][m.from][m.to]) ^ 0x80000000u;
+    }
+    return key;
+}
+
+// One move of the list under sorting. A mark sets the move's value to -1,
+// which an undefended capture's tactical value depends on, so it renews the key.
+struct SortRecord {
+    std::uint64_t key;
+    std::uint8_t index; // where the move stands in the unsorted list
+    std::int8_t pieceKey;
+};
+
+// compareMoves, step for step, on the records.
+struct RecordComparator {
+    Move* moves;
+
+    void mark(SortRecord& r) const
+    {
+        Move& m = moves[r.index];
+        m.value = -1;
+        r.key = sortKey(m);
+    }
+
+    int operator()(SortRecord& a, SortRecord& b) const
+    {
+        if (a.key != b.key)
+            return a.key > b.key ? -1 : 1;
+        const int tactical = static_cast<int>(a.key >> 48) - 0x8000;
+        if (tactical > 0)
+            return randomOrder();
+        mark(a);
+        mark(b);
+        if (tactical < 0)
+            return randomOrder();
+        if (a.pieceKey != b.pieceKey)
+            return a.pieceKey > b.pieceKey ? -1 : 1;
+        return randomOrder();
+    }
+};
+
+} // namespace
+
+void sortMoves(Move* moves, int count)
+{
+    SortRecord records[MoveListCapacity], scratch[MoveListCapacity];
+    for (int i = 0; i < count; ++i)
+        records[i] = SortRecord{sortKey(moves[i]), static_cast<std::uint8_t>(i), static_cast<std::int8_t>(pieceKey(moves[i]))};
+    mergeSort(records, scratch, count, RecordComparator{moves});
+    MoveList sorted;
+    for (int i = 0; i < count; ++i)
+        sorted.moves[i] = moves[records[i].index];
+    for (int i = 0; i < count; ++i)
+        moves[i] = sorted.moves[i];
 }
 
 } // namespace vrnchess

@@ -22,15 +22,15 @@ void clearHistoryScores();
 // which changes how they compare afterwards.
 int compareMoves(Move& a, Move& b);
 
-// Bottom-up merge sort through a scratch buffer: every pass moves each
-// element exactly once, so no comparator answer can run it out of bounds or
-// keep it from ending. `compare(a, b)` < 0 or == 0 keeps `a` first.
-template <class Compare>
-void mergeSortMoves(Move* moves, int count, Compare compare)
+// Bottom-up merge sort of `count` items through `scratch` (room for as many):
+// every pass moves each element exactly once, so no comparator answer can
+// run it out of bounds or keep it from ending. `compare(a, b)` < 0 or == 0
+// keeps `a` first.
+template <class Item, class Compare>
+void mergeSort(Item* items, Item* scratch, int count, Compare compare)
 {
-    MoveList scratch;
-    Move* source = moves;
-    Move* target = scratch.moves;
+    Item* source = items;
+    Item* target = scratch;
     for (int width = 1; width < count; width *= 2) {
         for (int low = 0; low < count; low += 2 * width) {
             const int middle = low + width < count ? low + width : count;
@@ -43,16 +43,28 @@ void mergeSortMoves(Move* moves, int count, Compare compare)
             while (j < high)
                 target[k++] = source[j++];
         }
-        Move* swap = source;
+        Item* swap = source;
         source = target;
         target = swap;
     }
-    if (source != moves)
+    if (source != items)
         for (int i = 0; i < count; ++i)
-            moves[i] = source[i];
+            items[i] = source[i];
 }
 
-// Sorts list entries [0, count) with compareMoves.
+template <class Compare>
+void mergeSortMoves(Move* moves, int count, Compare compare)
+{
+    MoveList scratch;
+    mergeSort(moves, scratch.moves, count, compare);
+}
+
+// Sorts list entries [0, count) with compareMoves: the same comparisons in
+// the same order, so the same result, marks and generator draws, but on
+// small records that hold what the comparator reads, not on the moves.
 void sortMoves(Move* moves, int count);
+
+// The definition that sortMoves follows: the merge sort on the moves themselves.
+void sortMovesByComparator(Move* moves, int count);
 
 } // namespace vrnchess
