@@ -1,5 +1,7 @@
 // The comparator, the sort that must survive it, the placement of the line
 // and hash moves, and the transposition table.
+#include "known_positions.h"
+
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
@@ -138,6 +140,50 @@ TEST(MoveOrdering, SortSurvivesAComparatorThatAnswersAtRandom)
     }
 }
 
+// The sort on records against the merge sort on the moves: the same order,
+// the same marks and the same draws from the generator, on the captures and
+// the full lists of every node of small trees, under histories that make
+// some quiet moves tie and others not.
+TEST(MoveOrdering, TheRecordSortFollowsTheComparatorExactly)
+{
+    using testing_support::perftFens;
+    seedRandom(12);
+    int lists = 0;
+    for (const char* fen : perftFens) {
+        Board board;
+        ASSERT_TRUE(board.loadFen(fen));
+        clearHistoryScores();
+        for (int i = 0; i < 300; ++i)
+            historyScore[nextRandom() & 1][nextRandom() % 64][nextRandom() % 64] = nextRandom() % 4;
+        const auto check = [&](MoveList& list) {
+            MoveList expected = list;
+            const std::uint32_t seed = static_cast<std::uint32_t>(nextRandom());
+            seedRandom(seed);
+            sortMovesByComparator(expected.moves, expected.count);
+            const int afterReference = nextRandom();
+            seedRandom(seed);
+            sortMoves(list.moves, list.count);
+            ASSERT_EQ(nextRandom(), afterReference) << fen;
+            for (int i = 0; i < list.count; ++i)
+                ASSERT_EQ(list.moves[i], expected.moves[i]) << fen << " entry " << i;
+            ++lists;
+        };
+        MoveList root;
+        generateMoves(board, root);
+        for (int i = 0; i < root.count; ++i) {
+            board.makeMove(root.moves[i]);
+            MoveList all, captures;
+            generateMoves(board, all);
+            generateCaptures(board, captures);
+            check(all);
+            check(captures);
+            board.unmakeMove();
+        }
+        check(root);
+    }
+    EXPECT_GT(lists, 500);
+}
+
 class OrderMovesTest : public testing::Test {
 protected:
     void SetUp() override
@@ -242,6 +288,34 @@ TEST(HashTable, StoreRulesAndProbes)
 
     HashTable none(0);
     none.store(key, 1, 1, m, Exact); // a table without slots ignores stores
+}
+
+// find answers exactly what the slot's full key says, whatever the tags:
+// keys that share a slot and the top byte, keys that share only the slot,
+// the key 0 that an empty slot's fields spell, before and after a clear.
+TEST(HashTable, FindAgreesWithTheSlotsKeys)
+{
+    HashTable table(1u << 4);
+    seedRandom(5);
+    std::vector<std::uint64_t> keys = {0, 0x0100000000000003ull, 0x0200000000000003ull, 0x01000000ff000003ull};
+    for (int i = 0; i < 60; ++i)
+        keys.push_back(randomKey64() & 0x03000000ff00000full);
+    const auto agree = [&] {
+        for (std::uint64_t key : keys) {
+            const HashEntry* found = table.find(key);
+            ASSERT_EQ(found != nullptr, table.probe(key).holds(key)) << key;
+            if (found) {
+                ASSERT_EQ(found, &table.probe(key)) << key;
+            }
+        }
+    };
+    agree();
+    for (int round = 0; round < 400; ++round) {
+        table.store(keys[static_cast<size_t>(nextRandom()) % keys.size()], nextRandom() % 6, round, Move{}, Exact);
+        agree();
+    }
+    table.clear();
+    agree();
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 namespace vrnchess {
 
 HashTable::HashTable(std::uint32_t count)
-    : entries(new HashEntry[count]()), entryCount(count), indexMask(count - 1)
+    : entries(new HashEntry[count]()), tags(new std::uint8_t[count]()), entryCount(count), indexMask(count - 1)
 {
     assert((count & (count - 1)) == 0);
 }
@@ -15,9 +15,12 @@ void HashTable::store(std::uint64_t key, int depth, int score, const Move& move,
 {
     if (entryCount == 0)
         return;
-    HashEntry& slot = probe(key);
-    if (slot.depth > depth && slot.holds(key))
+    const HashEntry* held = find(key);
+    if (held && held->depth > depth)
         return;
+    const std::uint32_t i = index(key);
+    tags[i] = tagOf(key);
+    HashEntry& slot = entries[i];
     slot.keyLow = static_cast<std::uint32_t>(key);
     slot.keyHigh = static_cast<std::uint32_t>(key >> 32);
     slot.move = move;
@@ -35,8 +38,10 @@ Move HashTable::entryMove(const HashEntry& entry)
 
 void HashTable::clear()
 {
-    if (entryCount)
+    if (entryCount) {
         std::memset(static_cast<void*>(entries.get()), 0, sizeof(HashEntry) * entryCount);
+        std::memset(tags.get(), 0, entryCount);
+    }
 }
 
 } // namespace vrnchess

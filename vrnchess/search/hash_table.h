@@ -36,7 +36,17 @@ public:
     // `count` must be a power of two (or 0 for a table that stores nothing):
     // the index is then the low key bits, with no division.
     explicit HashTable(std::uint32_t count = DefaultEntryCount);
-    HashEntry& probe(std::uint64_t key) { return entries[static_cast<std::uint32_t>(key) & indexMask]; }
+    const HashEntry& probe(std::uint64_t key) const { return entries[index(key)]; }
+    // The slot of `key` if it holds that position, else nothing. Most probes
+    // miss, and most misses are told by the slot's tag alone, from a table
+    // small enough to stay in the cache while the slots do not.
+    const HashEntry* find(std::uint64_t key) const
+    {
+        const std::uint32_t i = index(key);
+        if (tags[i] != tagOf(key))
+            return nullptr;
+        return entries[i].holds(key) ? &entries[i] : nullptr;
+    }
     // A shallower result never replaces a deeper one of the same position;
     // any other store overwrites the slot. Scores go in unadjusted.
     void store(std::uint64_t key, int depth, int score, const Move& move, Bound bound);
@@ -45,8 +55,14 @@ public:
     void clear();
 
     std::unique_ptr<HashEntry[]> entries;
+    // The top byte of each slot's key (0 for an empty slot), written with the slot.
+    std::unique_ptr<std::uint8_t[]> tags;
     std::uint32_t entryCount;
     std::uint32_t indexMask; // entryCount - 1: keyLow mod entryCount
+
+private:
+    std::uint32_t index(std::uint64_t key) const { return static_cast<std::uint32_t>(key) & indexMask; }
+    static std::uint8_t tagOf(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56); }
 };
 
 } // namespace vrnchess

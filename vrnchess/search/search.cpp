@@ -109,8 +109,9 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     // 8. Transposition cut-offs, below the root only: a cut at the root
     // would end the iteration without a move of this position.
     if (ply != 0 && hashTable->entryCount) {
-        const HashEntry& slot = hashTable->probe(key);
-        if (slot.holds(key) && slot.depth >= depth) {
+        const HashEntry* held = hashTable->find(key);
+        if (held && held->depth >= depth) {
+            const HashEntry& slot = *held;
             if (slot.bound == LowerBound && slot.score() >= beta)
                 return beta;
             if (slot.bound == Exact) {
@@ -212,9 +213,6 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 
 int Search::quiesce(Board& board, int alpha, int beta)
 {
-    // The move ordering reads this node's slot; start loading it now.
-    if (hashTable->entryCount)
-        __builtin_prefetch(&hashTable->probe(board.key));
     const int standPat = evaluation->evaluate(board);
     pvLength[ply] = pvSearchedLength[ply] = ply;
     if (standPat > alpha) {
@@ -326,10 +324,10 @@ void Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
 
     if (hashTable->entryCount == 0)
         return;
-    const HashEntry& slot = hashTable->probe(key);
-    if (!slot.holds(key))
+    const HashEntry* slot = hashTable->find(key);
+    if (!slot)
         return;
-    const Move h = HashTable::entryMove(slot);
+    const Move h = HashTable::entryMove(*slot);
     if (h.isNone())
         return;
     for (int j = 0; j < list.count; ++j) {
