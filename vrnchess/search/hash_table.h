@@ -47,6 +47,7 @@ public:
             return nullptr;
         return entries[i].holds(key) ? &entries[i] : nullptr;
     }
+    void prefetchTag(std::uint64_t key) const { __builtin_prefetch(&tags[index(key)]); }
     // A shallower result never replaces a deeper one of the same position;
     // any other store overwrites the slot. Scores go in unadjusted.
     void store(std::uint64_t key, int depth, int score, const Move& move, Bound bound);

@@ -84,7 +84,7 @@ namespace {
 // is larger for the move that goes first: the tactical value, then for a
 // positive one the promotion, for zero the capture, the advanced pawn and
 // the history. Two moves with equal keys reach the comparator's ties.
-std::uint64_t sortKey(const Move& m)
+inline std::uint64_t sortKey(const Move& m)
 {
     const int tactical = tacticalValue(m);
     std::uint64_t key = static_cast<std::uint64_t>(tactical + 0x8000) << 48;

@@ -213,6 +213,11 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 
 int Search::quiesce(Board& board, int alpha, int beta)
 {
+    // The move ordering may look this node up; its tag can load meanwhile.
+    // (Not the slot: a slot's page is seldom mapped in the processor's
+    // tables, and the prefetch waits for the mapping.)
+    if (hashTable->entryCount)
+        hashTable->prefetchTag(board.key);
     const int standPat = evaluation->evaluate(board);
     pvLength[ply] = pvSearchedLength[ply] = ply;
     if (standPat > alpha) {
