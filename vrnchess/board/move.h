@@ -4,11 +4,13 @@
 
 namespace vrnchess {
 
-// One move, copied by value everywhere (14 bytes). A Move whose `from`
-// equals its `to` is the no-move value; the default Move (all zero) is a1a1.
-// En passant has no flag: pieceType Pawn, isCapture 1 and targetColor
-// NoColor together.
-struct Move {
+// One move, copied by value everywhere. Sixteen bytes, not the fourteen its
+// fields need: a fourteen-byte copy is two overlapping eight-byte moves, and
+// reading such a copy back stalls on the store of the second. A Move whose
+// `from` equals its `to` is the no-move value; the default Move (all zero)
+// is a1a1. En passant has no flag: pieceType Pawn, isCapture 1 and
+// targetColor NoColor together.
+struct alignas(8) Move {
     std::int8_t to = 0;
     std::int8_t from = 0;
     std::int8_t pieceType = 0;     // mover before promotion
@@ -24,9 +26,10 @@ struct Move {
 
     bool isNone() const { return from == to; }
 
-    // Every field, never the bytes: the padding after promotionType is indeterminate.
+    // Every field, never the bytes: the padding is indeterminate.
     bool operator==(const Move&) const = default;
 };
+static_assert(sizeof(Move) == 16);
 
 // Chess positions have at most 218 legal moves.
 constexpr int MoveListCapacity = 256;

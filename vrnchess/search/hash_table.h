@@ -9,10 +9,11 @@ namespace vrnchess {
 
 enum Bound : std::uint8_t { EmptySlot = 0, LowerBound = 1, Exact = 2, UpperBound = 3 };
 
-// One slot (24 bytes): both key halves, the best move, the remaining depth
+// One slot (32 bytes): both key halves, the best move, the remaining depth
 // and bound of the search that stored it. The move's `value` holds the
 // slot's score, from the side to move's point of view. All zero = empty.
-struct HashEntry {
+// Aligned to its size, so that a slot never spans two cache lines.
+struct alignas(32) HashEntry {
     std::uint32_t keyLow;
     std::uint32_t keyHigh;
     Move move;
@@ -26,6 +27,7 @@ struct HashEntry {
         return keyLow == static_cast<std::uint32_t>(key) && keyHigh == static_cast<std::uint32_t>(key >> 32);
     }
 };
+static_assert(sizeof(HashEntry) == 32);
 
 // The transposition table: one slot per index, addressed by the low key
 // bits, no buckets and no ageing.
