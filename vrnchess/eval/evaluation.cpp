@@ -306,6 +306,8 @@ int Evaluation::sideScore(const Board& board, const Side (&sides)[2]) const
 // pieces, unioned per kind, answer every question of the threat test.
 // Mobility: free squares plus enemy pieces looked through, up to an own piece
 // or a pawn of either colour; each heavy enemy piece passed adds a line bonus.
+// Where a slider sees no enemy piece to look through, its first blockers are
+// the pieces it sees, so one formula serves both cases without a branch.
 template <int Color>
 void Evaluation::scorePieces(const Board& board, bool opening, Side& side) const
 {
@@ -316,7 +318,6 @@ void Evaluation::scorePieces(const Board& board, bool opening, Side& side) const
     const Bitboard blockers = board.colorBitboards[Color] | board.typeBitboards[Pawn];
     const Bitboard enemyQueenOrKing = enemies & (board.typeBitboards[Queen] | board.typeBitboards[King]);
     const Bitboard enemyHeavy = enemyQueenOrKing | (enemies & board.typeBitboards[Rook]);
-    const Bitboard lookThrough = enemies & ~board.typeBitboards[Pawn];
     const Bitboard ownPawns = board.pieces(Color, Pawn);
     const Bitboard enemyPawns = board.pieces(enemyColor, Pawn);
     AttackMaps& maps = side.attacks;
@@ -355,7 +356,7 @@ void Evaluation::scorePieces(const Board& board, bool opening, Side& side) const
         const int square = lowestSquare(bishops);
         const Bitboard seen = bishopAttacks(square, occupied);
         maps.bishops |= seen;
-        const Bitboard reach = seen & lookThrough ? bishopAttacks(square, blockers) & ~blockers : seen & ~occupied;
+        const Bitboard reach = bishopAttacks(square, blockers) & ~blockers;
         terms += BishopTable[tableSquare(square, Color)] + countFew(seen & zone) * w.bishopKingZone
                  + countSquares(reach) - 4 + countFew(reach & enemyHeavy) * w.bishopLineOnHeavyPiece;
         ++side.bishops;
@@ -372,7 +373,7 @@ void Evaluation::scorePieces(const Board& board, bool opening, Side& side) const
         const Bitboard file = FileA << fileOf(square);
         if (!(ownPawns & file))
             terms += enemyPawns & file ? w.rookHalfOpenFile : w.rookOpenFile;
-        const Bitboard reach = seen & lookThrough ? rookAttacks(square, blockers) & ~blockers : seen & ~occupied;
+        const Bitboard reach = rookAttacks(square, blockers) & ~blockers;
         terms += countSquares(reach) + countFew(reach & enemyQueenOrKing) * w.rookLineOnQueenOrKing;
         ++side.rooks;
     }
