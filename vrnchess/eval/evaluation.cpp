@@ -219,9 +219,9 @@ int attackerCount(std::int64_t product)
 
 // The rank of a colour's rearmost pawn on a file: White's lowest, 7 when it
 // has none there, Black's highest, 0 when it has none.
-int rearmostPawnRank(const Board& board, int color, int file)
+int rearmostPawnRank(Bitboard colorPawns, int color, int file)
 {
-    const Bitboard pawns = board.pieces(color, Pawn) & (FileA << file);
+    const Bitboard pawns = colorPawns & (FileA << file);
     return color == White ? rankOf(lowestSquare(pawns | squareBit(makeSquare(file, 7))))
                           : rankOf(highestSquare(pawns | squareBit(makeSquare(file, 0))));
 }
@@ -236,7 +236,8 @@ std::int64_t codePower(int code, int count)
 
 } // namespace
 
-Evaluation::Evaluation(const EvaluationParameters& weights) : parameters(weights)
+Evaluation::Evaluation(const EvaluationParameters& weights)
+    : parameters(weights), pawnEntries(std::size_t{1} << PawnEntryBits, PawnEntry{{squareBit(0), 0}, {}, {}, {}, {}, {}})
 {
     pieceValues[Pawn] = parameters.pawnValue;
     pieceValues[Knight] = parameters.knightValue;
@@ -265,9 +266,10 @@ int Evaluation::evaluate(const Board& board)
     // The pieces of each side: their attacks, their counts and the terms that
     // depend neither on the phase nor on the other side's attacks.
     const bool opening = board.historyCount < OpeningPlies;
+    const PawnEntry& pawns = pawnEntry(board);
     Side sides[2];
-    scorePieces<White>(board, opening, sides[White]);
-    scorePieces<Black>(board, opening, sides[Black]);
+    scorePieces<White>(board, opening, pawns, sides[White]);
+    scorePieces<Black>(board, opening, pawns, sides[Black]);
     for (int color : {White, Black}) {
         const Side& side = sides[color];
         pawnMaterial[color] = side.pawns * pieceValues[Pawn];
@@ -277,24 +279,83 @@ int Evaluation::evaluate(const Board& board)
     }
 
     // From the side to move's point of view.
-    const int white = sideScore<White>(board, sides);
-    const int black = sideScore<Black>(board, sides);
+    const int white = sideScore<White>(board, pawns, sides);
+    const int black = sideScore<Black>(board, pawns, sides);
     return board.sideToMove == White ? white - black : black - white;
+}
+
+const Evaluation::PawnEntry& Evaluation::pawnEntry(const Board& board)
+{
+    const Bitboard white = board.pieces(White, Pawn);
+    const Bitboard black = board.pieces(Black, Pawn);
+    const std::uint64_t mixed = white * 0x9E3779B97F4A7C15ULL ^ black * 0xC2B2AE3D27D4EB4FULL;
+    PawnEntry& entry = pawnEntries[mixed >> (64 - PawnEntryBits)];
+    if (entry.pawns[White] != white || entry.pawns[Black] != black) {
+        entry.pawns[White] = white;
+        entry.pawns[Black] = black;
+        fillPawnEntry<White>(entry);
+        fillPawnEntry<Black>(entry);
+    }
+    return entry;
+}
+
+// Pawn structure for all of a side's pawns at once, by filling along the
+// files: which pawns have an own pawn behind them, none on either
+// neighbouring file, none level or behind there, or no enemy pawn ahead on
+// their own or a neighbouring file. Pawns never stand on the first or last
+// rank, so "no pawn on the file" and "the rearmost pawn stands on the last
+// rank" never need telling apart.
+template <int Color>
+void Evaluation::fillPawnEntry(PawnEntry& entry) const
+{
+    const EvaluationParameters& w = parameters;
+    const Bitboard pawns = entry.pawns[Color];
+    const Bitboard enemyPawns = entry.pawns[Color ^ 1];
+
+    // Pawns stand on the second to seventh rank only.
+    const auto row = [pawns](int rank) {
+        return PawnRows[Color == White ? rank : 7 - rank][(pawns >> (8 * rank)) & 0xFF];
+    };
+    entry.rows[Color] = row(1) + row(2) + row(3) + row(4) + row(5) + row(6);
+
+    const Bitboard beside = sideways(pawns);
+    const Bitboard besideAhead = forwardFill(Color, beside); // level with or ahead of a neighbour
+    const Bitboard besideFiles = besideAhead | backwardFill(Color, beside);
+    const Bitboard doubled = pawns & forwardFill(Color, forwardStep(Color, pawns));
+    const Bitboard isolated = pawns & ~besideFiles;
+    const Bitboard backward = pawns & besideFiles & ~besideAhead;
+    const Bitboard guarded = backwardFill(Color, backwardStep(Color, enemyPawns | sideways(enemyPawns)));
+    const Bitboard passed = pawns & ~guarded;
+    entry.passed[Color] = passed;
+
+    int value = countFew(doubled) * w.doubledPawn + countFew(backward) * w.backwardPawn;
+    for (Bitboard b = isolated; b; b &= b - 1)
+        value += isolatedByFile[fileOf(lowestSquare(b))];
+    for (Bitboard b = passed; b; b &= b - 1) {
+        const int rank = rankOf(lowestSquare(b));
+        value += w.passedPawnPerRank * (Color == White ? rank : 7 - rank);
+    }
+    entry.structure[Color] = value;
+
+    entry.queenSideShelter[Color] = shelter<Color>(pawns, enemyPawns, 0) + shelter<Color>(pawns, enemyPawns, 1)
+                                    + shelter<Color>(pawns, enemyPawns, 2) / 2;
+    entry.kingSideShelter[Color] = shelter<Color>(pawns, enemyPawns, 7) + shelter<Color>(pawns, enemyPawns, 6)
+                                   + shelter<Color>(pawns, enemyPawns, 5) / 2;
 }
 
 // Every term is a sum over pieces, so the order of the rest is free. The
 // phase: a side plays by its endgame terms when the opponent's piece
 // material is small.
 template <int Color>
-int Evaluation::sideScore(const Board& board, const Side (&sides)[2]) const
+int Evaluation::sideScore(const Board& board, const PawnEntry& pawns, const Side (&sides)[2]) const
 {
     const EvaluationParameters& w = parameters;
     const Side& side = sides[Color];
     const Side& enemy = sides[Color ^ 1];
     const bool weak = pieceMaterial[Color ^ 1] <= WeakMaterial;
-    int score = pawnMaterial[Color] + pieceMaterial[Color] + side.terms + pawnTerms<Color>(board)
+    int score = pawnMaterial[Color] + pieceMaterial[Color] + side.terms + pawnTerms<Color>(board, pawns)
                 + hangingAndPinned<Color>(board, side.attacks, enemy.attacks, weak)
-                + kingTerms<Color>(board, weak, enemy.attacks);
+                + kingTerms<Color>(board, pawns, weak, enemy.attacks);
     if (weak)
         score += side.outposts * w.knightOutpost + side.bishops * w.bishopEndgame;
     return score;
@@ -309,7 +370,7 @@ int Evaluation::sideScore(const Board& board, const Side (&sides)[2]) const
 // Where a slider sees no enemy piece to look through, its first blockers are
 // the pieces it sees, so one formula serves both cases without a branch.
 template <int Color>
-void Evaluation::scorePieces(const Board& board, bool opening, Side& side) const
+void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& pawns, Side& side) const
 {
     const EvaluationParameters& w = parameters;
     const int enemyColor = Color ^ 1;
@@ -322,11 +383,7 @@ void Evaluation::scorePieces(const Board& board, bool opening, Side& side) const
     const Bitboard enemyPawns = board.pieces(enemyColor, Pawn);
     AttackMaps& maps = side.attacks;
 
-    // Pawns stand on the second to seventh rank only.
-    const auto row = [ownPawns](int rank) {
-        return PawnRows[Color == White ? rank : 7 - rank][(ownPawns >> (8 * rank)) & 0xFF];
-    };
-    const int pawnRows = row(1) + row(2) + row(3) + row(4) + row(5) + row(6);
+    const int pawnRows = pawns.rows[Color];
     side.pawns = pawnRows & PawnCountBits;
     int terms = pawnRows >> PawnTableShift;
     maps.pawns = Color == White ? ((ownPawns & ~FileA) << 7) | ((ownPawns & ~FileH) << 9)
@@ -423,42 +480,17 @@ int Evaluation::hangingAndPinned(const Board& board, const AttackMaps& own, cons
            + countFew(pinned) * (weak ? w.pinnedPieceEndgame : w.pinnedPiece);
 }
 
-// Pawn structure for all of a side's pawns at once, by filling along the
-// files: which pawns have an own pawn behind them, none on either
-// neighbouring file, none level or behind there, or no enemy pawn ahead on
-// their own or a neighbouring file. Pawns never stand on the first or last
-// rank, so "no pawn on the file" and "the rearmost pawn stands on the last
-// rank" never need telling apart.
+// The pawn structure's terms; only the free path of a passed pawn asks
+// for the other pieces.
 template <int Color>
-int Evaluation::pawnTerms(const Board& board) const
+int Evaluation::pawnTerms(const Board& board, const PawnEntry& pawns) const
 {
-    const EvaluationParameters& w = parameters;
-    const Bitboard pawns = board.pieces(Color, Pawn);
-    const Bitboard enemyPawns = board.pieces(Color ^ 1, Pawn);
-    const Bitboard beside = sideways(pawns);
-    const Bitboard besideAhead = forwardFill(Color, beside); // level with or ahead of a neighbour
-    const Bitboard besideFiles = besideAhead | backwardFill(Color, beside);
-
-    const Bitboard doubled = pawns & forwardFill(Color, forwardStep(Color, pawns));
-    const Bitboard isolated = pawns & ~besideFiles;
-    const Bitboard backward = pawns & besideFiles & ~besideAhead;
-    const Bitboard guarded = backwardFill(Color, backwardStep(Color, enemyPawns | sideways(enemyPawns)));
-    const Bitboard passed = pawns & ~guarded;
-    const Bitboard freePath = passed & ~backwardFill(Color, backwardStep(Color, board.occupied));
-
-    int value = countFew(doubled) * w.doubledPawn + countFew(backward) * w.backwardPawn
-                + countFew(freePath) * w.passedPawnFreePath;
-    for (Bitboard b = isolated; b; b &= b - 1)
-        value += isolatedByFile[fileOf(lowestSquare(b))];
-    for (Bitboard b = passed; b; b &= b - 1) {
-        const int rank = rankOf(lowestSquare(b));
-        value += w.passedPawnPerRank * (Color == White ? rank : 7 - rank);
-    }
-    return value;
+    const Bitboard freePath = pawns.passed[Color] & ~backwardFill(Color, backwardStep(Color, board.occupied));
+    return pawns.structure[Color] + countFew(freePath) * parameters.passedPawnFreePath;
 }
 
 template <int Color>
-int Evaluation::kingTerms(const Board& board, bool weak, const AttackMaps& enemy) const
+int Evaluation::kingTerms(const Board& board, const PawnEntry& pawns, bool weak, const AttackMaps& enemy) const
 {
     const EvaluationParameters& w = parameters;
     const int square = board.kingSquare[Color];
@@ -486,9 +518,9 @@ int Evaluation::kingTerms(const Board& board, bool weak, const AttackMaps& enemy
     int bracket = KingTable[tableSquare(square, Color)];
     const int f = fileOf(square);
     if (f <= 2) {
-        bracket += shelter<Color>(board, 0) + shelter<Color>(board, 1) + shelter<Color>(board, 2) / 2;
+        bracket += pawns.queenSideShelter[Color];
     } else if (f >= 5) {
-        bracket += shelter<Color>(board, 7) + shelter<Color>(board, 6) + shelter<Color>(board, 5) / 2;
+        bracket += pawns.kingSideShelter[Color];
     } else {
         // A king still in the centre suffers from files without any pawn.
         for (int file = f - 1; file <= f + 1; ++file)
@@ -501,11 +533,11 @@ int Evaluation::kingTerms(const Board& board, bool weak, const AttackMaps& enemy
 // The pawns of one file in front of a castled king: how far the own pawn has
 // moved and how close the enemy pawn has come.
 template <int Color>
-int Evaluation::shelter(const Board& board, int file) const
+int Evaluation::shelter(Bitboard ownPawns, Bitboard enemyPawns, int file) const
 {
     // Ranks counted from the king's own side of the board.
-    const int own = rearmostPawnRank(board, Color, file);
-    const int enemy = rearmostPawnRank(board, Color ^ 1, file);
+    const int own = rearmostPawnRank(ownPawns, Color, file);
+    const int enemy = rearmostPawnRank(enemyPawns, Color ^ 1, file);
     return Color == White ? ownShelter[own] + enemyShelter[enemy] : ownShelter[7 - own] + enemyShelter[7 - enemy];
 }
 

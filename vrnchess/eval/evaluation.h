@@ -4,6 +4,7 @@
 #include "vrnchess/eval/evaluation_parameters.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vrnchess {
 
@@ -17,7 +18,8 @@ public:
 
     // Score in centipawns for the side to move. Knows nothing of mate,
     // stalemate or repetition. Allocates nothing; reads the board's square
-    // sets and piece placement and writes only the work arrays below.
+    // sets and piece placement and writes only the work arrays below and
+    // the pawn-structure entries.
     // Precondition: one king of each colour, kingSquare right, the square
     // sets in step with the mailbox, no pawn on the first or last rank (as
     // loadFen and makeMove guarantee).
@@ -54,19 +56,38 @@ private:
         int terms;    // the piece terms that need neither
     };
 
+    // What the pawns alone decide, per colour, kept for the pawn structures
+    // met lately: the search meets the same few again and again. An entry
+    // is computed in full from the structure it stands for and found by
+    // comparing that structure, so what it answers is exact.
+    struct PawnEntry {
+        Bitboard pawns[2]; // the structure; an unused entry has a white pawn on a1, which no position has
+        Bitboard passed[2];
+        std::int32_t rows[2];      // the pawn table's sum times 64 plus the count, as PawnRows gives it
+        std::int32_t structure[2]; // doubled, backward, isolated and passed pawns; not the free path
+        std::int32_t queenSideShelter[2]; // for a castled king on files a to c
+        std::int32_t kingSideShelter[2];  // and f to h
+    };
+    static constexpr int PawnEntryBits = 12;
+    std::vector<PawnEntry> pawnEntries;
+
+    const PawnEntry& pawnEntry(const Board& board);
+    template <int Color>
+    void fillPawnEntry(PawnEntry& entry) const;
+
     // The per-colour parts, for White or Black.
     template <int Color>
-    void scorePieces(const Board& board, bool opening, Side& side) const;
+    void scorePieces(const Board& board, bool opening, const PawnEntry& pawns, Side& side) const;
     template <int Color>
-    int sideScore(const Board& board, const Side (&sides)[2]) const;
+    int sideScore(const Board& board, const PawnEntry& pawns, const Side (&sides)[2]) const;
     template <int Color>
     int hangingAndPinned(const Board& board, const AttackMaps& own, const AttackMaps& enemy, bool weak) const;
     template <int Color>
-    int pawnTerms(const Board& board) const;
+    int pawnTerms(const Board& board, const PawnEntry& pawns) const;
     template <int Color>
-    int kingTerms(const Board& board, bool weak, const AttackMaps& enemy) const;
+    int kingTerms(const Board& board, const PawnEntry& pawns, bool weak, const AttackMaps& enemy) const;
     template <int Color>
-    int shelter(const Board& board, int file) const;
+    int shelter(Bitboard own, Bitboard enemy, int file) const;
 };
 
 } // namespace vrnchess
