@@ -290,32 +290,51 @@ TEST(HashTable, StoreRulesAndProbes)
     none.store(key, 1, 1, m, Exact); // a table without slots ignores stores
 }
 
-// find answers exactly what the slot's full key says, whatever the tags:
-// keys that share a slot and the top byte, keys that share only the slot,
-// the key 0 that an empty slot's fields spell, before and after a clear.
-TEST(HashTable, FindAgreesWithTheSlotsKeys)
+// find against a model of the store rules: a slot holds the last position
+// stored there, unless a shallower result of the same position was refused;
+// keys share slots and the top byte, or only the slot; a clear empties all.
+TEST(HashTable, FindFollowsTheStoreRules)
 {
-    HashTable table(1u << 4);
+    constexpr std::uint32_t SlotCount = 1u << 4;
+    HashTable table(SlotCount);
     seedRandom(5);
-    std::vector<std::uint64_t> keys = {0, 0x0100000000000003ull, 0x0200000000000003ull, 0x01000000ff000003ull};
+    std::vector<std::uint64_t> keys = {0, 0x0100000000000003ull, 0x0000000000000003ull, 0x01000000ff000003ull};
     for (int i = 0; i < 60; ++i)
         keys.push_back(randomKey64() & 0x03000000ff00000full);
+    struct Model {
+        bool used = false;
+        std::uint64_t key = 0;
+        int depth = 0, score = 0;
+    };
+    Model model[SlotCount];
     const auto agree = [&] {
         for (std::uint64_t key : keys) {
+            const Model& slot = model[key & (SlotCount - 1)];
             const HashEntry* found = table.find(key);
-            ASSERT_EQ(found != nullptr, table.probe(key).holds(key)) << key;
+            ASSERT_EQ(found != nullptr, slot.used && slot.key == key) << key;
             if (found) {
-                ASSERT_EQ(found, &table.probe(key)) << key;
+                ASSERT_TRUE(found->holds(key));
+                ASSERT_EQ(found->score(), slot.score);
+                ASSERT_EQ(found->depth, slot.depth);
             }
         }
     };
-    agree();
     for (int round = 0; round < 400; ++round) {
-        table.store(keys[static_cast<size_t>(nextRandom()) % keys.size()], nextRandom() % 6, round, Move{}, Exact);
+        if (round == 200) {
+            table.clear();
+            for (Model& slot : model)
+                slot.used = false;
+            agree();
+            EXPECT_EQ(table.probe(keys[1]).bound, EmptySlot);
+        }
+        const std::uint64_t key = keys[static_cast<size_t>(nextRandom()) % keys.size()];
+        const int depth = nextRandom() % 6;
+        table.store(key, depth, round, Move{}, Exact);
+        Model& slot = model[key & (SlotCount - 1)];
+        if (!(slot.used && slot.key == key && slot.depth > depth))
+            slot = Model{true, key, depth, round};
         agree();
     }
-    table.clear();
-    agree();
 }
 
 } // namespace

@@ -42,8 +42,8 @@ protected:
         play(text);
         const std::uint64_t key = board->key;
         board->unmakeMove();
-        const HashEntry& slot = search->hashTable->probe(key);
-        return slot.holds(key) && slot.bound != EmptySlot ? &slot : nullptr;
+        const HashEntry* slot = search->hashTable->find(key);
+        return slot && slot->bound != EmptySlot ? slot : nullptr;
     }
 
     // The stored entry of the position with the other side to move, or null.
@@ -52,8 +52,8 @@ protected:
         board->makeNullMove();
         const std::uint64_t key = board->key;
         board->unmakeMove();
-        const HashEntry& slot = search->hashTable->probe(key);
-        return slot.holds(key) && slot.bound != EmptySlot ? &slot : nullptr;
+        const HashEntry* slot = search->hashTable->find(key);
+        return slot && slot->bound != EmptySlot ? slot : nullptr;
     }
 
     std::unique_ptr<Search> search;

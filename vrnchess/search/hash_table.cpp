@@ -6,7 +6,7 @@
 namespace vrnchess {
 
 HashTable::HashTable(std::uint32_t count)
-    : entries(new HashEntry[count]()), tags(new std::uint8_t[count]()), entryCount(count), indexMask(count - 1)
+    : entries(new HashEntry[count]), tags(new std::uint8_t[count]()), entryCount(count), indexMask(count - 1)
 {
     assert((count & (count - 1)) == 0);
 }
@@ -38,10 +38,8 @@ Move HashTable::entryMove(const HashEntry& entry)
 
 void HashTable::clear()
 {
-    if (entryCount) {
-        std::memset(static_cast<void*>(entries.get()), 0, sizeof(HashEntry) * entryCount);
+    if (entryCount)
         std::memset(tags.get(), 0, entryCount);
-    }
 }
 
 } // namespace vrnchess

@@ -11,8 +11,7 @@ enum Bound : std::uint8_t { EmptySlot = 0, LowerBound = 1, Exact = 2, UpperBound
 
 // One slot (32 bytes): both key halves, the best move, the remaining depth
 // and bound of the search that stored it. The move's `value` holds the
-// slot's score, from the side to move's point of view. All zero = empty.
-// Aligned to its size, so that a slot never spans two cache lines.
+// slot's score, from the side to move's point of view. Aligned to its size, so that a slot never spans two cache lines.
 struct alignas(32) HashEntry {
     std::uint32_t keyLow;
     std::uint32_t keyHigh;
@@ -30,7 +29,11 @@ struct alignas(32) HashEntry {
 static_assert(sizeof(HashEntry) == 32);
 
 // The transposition table: one slot per index, addressed by the low key
-// bits, no buckets and no ageing.
+// bits, no buckets and no ageing. Beside the slots a byte per slot, its tag:
+// 0 for an empty slot, else taken from the stored key's top byte. Most
+// probes miss, and most misses are told by the tag alone, from a table small
+// enough to stay in the cache while the slots do not; and emptying the table
+// only clears the tags.
 class HashTable {
 public:
     static constexpr std::uint32_t DefaultEntryCount = 1u << 20;
@@ -38,10 +41,9 @@ public:
     // `count` must be a power of two (or 0 for a table that stores nothing):
     // the index is then the low key bits, with no division.
     explicit HashTable(std::uint32_t count = DefaultEntryCount);
-    const HashEntry& probe(std::uint64_t key) const { return entries[index(key)]; }
-    // The slot of `key` if it holds that position, else nothing. Most probes
-    // miss, and most misses are told by the slot's tag alone, from a table
-    // small enough to stay in the cache while the slots do not.
+    // What the slot of `key` holds, whatever position it is; all zero when empty.
+    HashEntry probe(std::uint64_t key) const { return tags[index(key)] ? entries[index(key)] : HashEntry{}; }
+    // The slot of `key` if it holds that position, else nothing.
     const HashEntry* find(std::uint64_t key) const
     {
         const std::uint32_t i = index(key);
@@ -57,15 +59,14 @@ public:
     static Move entryMove(const HashEntry& entry);
     void clear();
 
-    std::unique_ptr<HashEntry[]> entries;
-    // The top byte of each slot's key (0 for an empty slot), written with the slot.
+    std::unique_ptr<HashEntry[]> entries; // a slot's fields mean something only while its tag is set
     std::unique_ptr<std::uint8_t[]> tags;
     std::uint32_t entryCount;
     std::uint32_t indexMask; // entryCount - 1: keyLow mod entryCount
 
 private:
     std::uint32_t index(std::uint64_t key) const { return static_cast<std::uint32_t>(key) & indexMask; }
-    static std::uint8_t tagOf(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56); }
+    static std::uint8_t tagOf(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56) | 1; }
 };
 
 } // namespace vrnchess
