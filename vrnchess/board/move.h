@@ -31,7 +31,8 @@ struct alignas(8) Move {
 };
 static_assert(sizeof(Move) == 16);
 
-// Chess positions have at most 218 legal moves.
+// Chess positions have at most 218 legal moves; the generator may write one
+// entry beyond the last that it keeps.
 constexpr int MoveListCapacity = 256;
 
 // Fixed-capacity list filled by the generators. The storage is left

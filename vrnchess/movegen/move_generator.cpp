@@ -275,14 +275,17 @@ template <int Us, bool CapturesOnly>
 void Generator<Us, CapturesOnly>::steps(int s, int type, const std::int32_t* row, Bitboard targets)
 {
     const Bitboard checks = checkMask(s, type);
+    const Bitboard quiets = targets & ~theirs;
+    // A quiet target is written whether allowed or not and kept by moving
+    // on: no branch to mispredict. The list has room for the spare writes.
     for (int i = 0; i < 8 && row[i] != ListEnd; ++i) {
         const int to = row[i];
-        if (!((targets >> to) & 1))
-            continue;
-        if ((theirs >> to) & 1)
+        if (((theirs & targets) >> to) & 1) {
             capture(s, to, type, checks);
-        else
-            quiet(s, to, type, checks);
+            continue;
+        }
+        *out = plain(s, to, type, (checks >> to) & 1);
+        out += (quiets >> to) & 1;
     }
 }
 
@@ -342,14 +345,15 @@ template <int Us, bool CapturesOnly>
 template <Ray R>
 void Generator<Us, CapturesOnly>::slide(int s, int type, Bitboard reach, Bitboard checks)
 {
-    for (Bitboard targets = reach & tables.rays[static_cast<int>(R)][s]; targets;) {
-        const int to = runsUpwards(R) ? lowestSquare(targets) : highestSquare(targets);
-        targets ^= squareBit(to);
-        if ((theirs >> to) & 1)
-            capture(s, to, type, checks);
-        else
-            quiet(s, to, type, checks);
+    // Only the farthest target of a ray can hold a piece.
+    const Bitboard targets = reach & tables.rays[static_cast<int>(R)][s];
+    for (Bitboard quiets = targets & ~theirs; quiets;) {
+        const int to = runsUpwards(R) ? lowestSquare(quiets) : highestSquare(quiets);
+        quiets ^= squareBit(to);
+        quiet(s, to, type, checks);
     }
+    if (const Bitboard taken = targets & theirs)
+        capture(s, runsUpwards(R) ? lowestSquare(taken) : highestSquare(taken), type, checks);
 }
 
 template <int Us, bool CapturesOnly>
