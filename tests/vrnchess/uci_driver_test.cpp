@@ -33,12 +33,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* Handshake = "id name vrnchess 1.0\n"
-                                  "id author the vrnchess developers\n"
-                                  "option name Hash type spin default 24 min 1 max 4096\n"
-                                  "option name Clear Hash type button\n"
-                                  "option name Move Overhead type spin default 50 min 0 max 5000\n"
-                                  "uciok\n";
+// The default Hash is the default table's size, whatever a slot takes.
+const std::string Handshake = "id name vrnchess 1.0\n"
+                              "id author the vrnchess developers\n"
+                              "option name Hash type spin default "
+                              + std::to_string(DefaultHashMebibytes)
+                              + " min 1 max 4096\n"
+                                "option name Clear Hash type button\n"
+                                "option name Move Overhead type spin default 50 min 0 max 5000\n"
+                                "uciok\n";
 
 // Input that blocks until the test gives the next text, or ends it.
 class FedInput : public std::streambuf {
@@ -353,19 +356,20 @@ TEST(UciDriver, OptionsSetTheTableAndTheOverhead)
     EXPECT_EQ(uci.ask("setoption name Clear Hash"), "");
     EXPECT_FALSE(uci.engine.search->hashTable->probe(12345).holds(12345));
 
-    const struct {
-        std::string value;
-        std::uint32_t slots;
-    } sizes[] = {{"1", 32768}, {"2", 65536}, {"24", 1u << 20}, {"47", 1u << 20}, {"48", 1u << 21}};
-    for (const auto& size : sizes) {
-        EXPECT_EQ(uci.ask("setoption name Hash value " + size.value), "") << size.value;
-        EXPECT_EQ(uci.engine.search->hashTable->entryCount, size.slots) << size.value;
+    // Sizes on both sides of the default's doubling (the fitting itself is
+    // checked below).
+    const std::int64_t sizes[] = {1, 2, DefaultHashMebibytes, 2 * DefaultHashMebibytes - 1, 2 * DefaultHashMebibytes};
+    for (const std::int64_t size : sizes) {
+        EXPECT_EQ(uci.ask("setoption name Hash value " + std::to_string(size)), "") << size;
+        EXPECT_EQ(uci.engine.search->hashTable->entryCount, hashSlotsFor(size)) << size;
     }
+    EXPECT_EQ(hashSlotsFor(2 * DefaultHashMebibytes - 1), HashTable::DefaultEntryCount);
+    EXPECT_EQ(hashSlotsFor(2 * DefaultHashMebibytes), 2 * HashTable::DefaultEntryCount);
     for (const std::string bad : {"0", "4097", "-1", "ten", ""}) {
         EXPECT_EQ(uci.ask("setoption name hash value " + bad),
                   "info string setoption Hash: the value must be a whole number of MiB from 1 to 4096\n")
             << bad;
-        EXPECT_EQ(uci.engine.search->hashTable->entryCount, 1u << 21) << bad;
+        EXPECT_EQ(uci.engine.search->hashTable->entryCount, 2 * HashTable::DefaultEntryCount) << bad;
     }
     EXPECT_EQ(uci.ask("setoption name move overhead value 100"), "");
     // With 100 ms of overhead a 150 ms clock leaves 50: a third of it is the most one move may take.
@@ -375,8 +379,9 @@ TEST(UciDriver, OptionsSetTheTableAndTheOverhead)
 
 TEST(UciDriver, HashSizesArePowersOfTwoThatFit)
 {
-    EXPECT_EQ(DefaultHashMebibytes, 24);
-    for (std::int64_t mebibytes : {1, 3, 24, 100, 1000, 4096}) {
+    EXPECT_EQ(hashSlotsFor(DefaultHashMebibytes), HashTable::DefaultEntryCount);
+    for (std::int64_t mebibytes : {std::int64_t{1}, std::int64_t{3}, DefaultHashMebibytes, std::int64_t{100},
+                                   std::int64_t{1000}, std::int64_t{4096}}) {
         const std::uint64_t slots = hashSlotsFor(mebibytes);
         EXPECT_EQ(slots & (slots - 1), 0u) << mebibytes;
         EXPECT_LE(slots * sizeof(HashEntry), static_cast<std::uint64_t>(mebibytes) << 20) << mebibytes;
@@ -559,9 +564,11 @@ TEST(UciDriver, UcinewgameClearsTheTableAndStartsOver)
     uci.ask("position startpos moves e2e4");
     uci.search("go depth 5");
     const HashTable& table = *uci.engine.search->hashTable;
+    // Slots a probe for their own key still finds.
     auto used = [&] {
-        return std::count_if(table.entries.get(), table.entries.get() + table.entryCount,
-                             [](const HashEntry& e) { return e.bound != EmptySlot; });
+        return std::count_if(table.entries.get(), table.entries.get() + table.entryCount, [&](const HashEntry& e) {
+            return table.find(e.keyLow | std::uint64_t{e.keyHigh} << 32) != nullptr;
+        });
     };
     EXPECT_GT(used(), 100);
     uci.ask("ucinewgame");
