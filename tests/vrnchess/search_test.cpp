@@ -70,7 +70,7 @@ TEST_F(SearchTest, MatedSideScoresByDistanceInTheMainSearchAndFlatInQuiescence)
     EXPECT_EQ(slot.depth, 12);
     EXPECT_EQ(slot.bound, Exact);
     EXPECT_EQ(slot.score(), 3 - MateScore);
-    EXPECT_TRUE(slot.move.isNone());
+    EXPECT_TRUE(slot.move().isNone());
 
     search->hashTable->clear();
     search->ply = 5;
@@ -192,7 +192,7 @@ TEST_F(SearchTest, FailHighReturnsItsOwnScoreAndFailLowReturnsAlpha)
     ASSERT_TRUE(low.holds(board->key));
     EXPECT_EQ(low.bound, UpperBound);
     EXPECT_EQ(low.score(), 5000);
-    EXPECT_TRUE(low.move.isNone());
+    EXPECT_TRUE(low.move().isNone());
 }
 
 TEST_F(SearchTest, RootIterationLeavesTheBoardAndKeepsTheLine)

@@ -6,7 +6,7 @@
 namespace vrnchess {
 
 HashTable::HashTable(std::uint32_t count)
-    : entries(new HashEntry[count]), tags(new std::uint8_t[count]()), entryCount(count), indexMask(count - 1)
+    : entries(new HashEntry[count]()), tags(new std::uint8_t[count]()), entryCount(count), indexMask(count - 1)
 {
     assert((count & (count - 1)) == 0);
 }
@@ -23,23 +23,26 @@ void HashTable::store(std::uint64_t key, int depth, int score, const Move& move,
     HashEntry& slot = entries[i];
     slot.keyLow = static_cast<std::uint32_t>(key);
     slot.keyHigh = static_cast<std::uint32_t>(key >> 32);
-    slot.move = move;
-    slot.move.value = static_cast<std::int16_t>(score);
+    Move scored = move;
+    scored.value = static_cast<std::int16_t>(score);
+    slot.setMove(scored);
     slot.depth = static_cast<std::uint8_t>(depth);
     slot.bound = bound;
 }
 
 Move HashTable::entryMove(const HashEntry& entry)
 {
-    Move m = entry.move;
+    Move m = entry.move();
     m.value = 0;
     return m;
 }
 
 void HashTable::clear()
 {
-    if (entryCount)
+    if (entryCount) {
+        std::memset(static_cast<void*>(entries.get()), 0, sizeof(HashEntry) * entryCount);
         std::memset(tags.get(), 0, entryCount);
+    }
 }
 
 } // namespace vrnchess

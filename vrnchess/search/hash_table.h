@@ -2,38 +2,50 @@
 
 #include "vrnchess/board/move.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace vrnchess {
 
 enum Bound : std::uint8_t { EmptySlot = 0, LowerBound = 1, Exact = 2, UpperBound = 3 };
 
-// One slot (32 bytes): both key halves, the best move, the remaining depth
-// and bound of the search that stored it. The move's `value` holds the
-// slot's score, from the side to move's point of view. Aligned to its size, so that a slot never spans two cache lines.
-struct alignas(32) HashEntry {
+// One slot (24 bytes): both key halves, the remaining depth and bound of the
+// search that stored it, and the best move, whose `value` holds the slot's
+// score from the side to move's point of view. All zero = empty. The move
+// is kept as its bytes without the trailing padding, which would make the
+// slot a third larger.
+struct HashEntry {
+    static constexpr std::size_t MoveBytes = offsetof(Move, givesCheck) + sizeof(Move::givesCheck);
+
     std::uint32_t keyLow;
     std::uint32_t keyHigh;
-    Move move;
     std::uint8_t depth;
     std::uint8_t bound;
+    unsigned char moveBytes[MoveBytes];
 
-    int score() const { return move.value; }
+    Move move() const
+    {
+        Move m;
+        std::memcpy(static_cast<void*>(&m), moveBytes, MoveBytes);
+        return m;
+    }
+    void setMove(const Move& m) { std::memcpy(moveBytes, static_cast<const void*>(&m), MoveBytes); }
+    int score() const { return move().value; }
 
     bool holds(std::uint64_t key) const
     {
         return keyLow == static_cast<std::uint32_t>(key) && keyHigh == static_cast<std::uint32_t>(key >> 32);
     }
 };
-static_assert(sizeof(HashEntry) == 32);
+static_assert(sizeof(HashEntry) == 24);
 
 // The transposition table: one slot per index, addressed by the low key
 // bits, no buckets and no ageing. Beside the slots a byte per slot, its tag:
 // 0 for an empty slot, else taken from the stored key's top byte. Most
 // probes miss, and most misses are told by the tag alone, from a table small
-// enough to stay in the cache while the slots do not; and emptying the table
-// only clears the tags.
+// enough to stay in the cache while the slots do not.
 class HashTable {
 public:
     static constexpr std::uint32_t DefaultEntryCount = 1u << 20;
@@ -41,8 +53,8 @@ public:
     // `count` must be a power of two (or 0 for a table that stores nothing):
     // the index is then the low key bits, with no division.
     explicit HashTable(std::uint32_t count = DefaultEntryCount);
-    // What the slot of `key` holds, whatever position it is; all zero when empty.
-    HashEntry probe(std::uint64_t key) const { return tags[index(key)] ? entries[index(key)] : HashEntry{}; }
+    // The slot of `key`, whatever position it holds; all zero when empty.
+    const HashEntry& probe(std::uint64_t key) const { return entries[index(key)]; }
     // The slot of `key` if it holds that position, else nothing.
     const HashEntry* find(std::uint64_t key) const
     {
@@ -59,7 +71,7 @@ public:
     static Move entryMove(const HashEntry& entry);
     void clear();
 
-    std::unique_ptr<HashEntry[]> entries; // a slot's fields mean something only while its tag is set
+    std::unique_ptr<HashEntry[]> entries;
     std::unique_ptr<std::uint8_t[]> tags;
     std::uint32_t entryCount;
     std::uint32_t indexMask; // entryCount - 1: keyLow mod entryCount
