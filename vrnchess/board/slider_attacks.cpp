@@ -4,7 +4,7 @@
 
 namespace vrnchess {
 
-#if defined(__BMI2__)
+#if defined(VRN_BIT_EXTRACTION)
 
 namespace {
 

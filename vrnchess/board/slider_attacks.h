@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
-#if defined(__BMI2__)
+// Where the build asks for it (see the top-level CMakeLists), the
+// processor's bit extraction is left unused even if it has the instruction.
+#if defined(__BMI2__) && !defined(VRN_NO_BIT_EXTRACTION)
+#define VRN_BIT_EXTRACTION 1
 #include <immintrin.h>
 #endif
 
@@ -16,7 +19,7 @@ namespace vrnchess {
 // squares that can block a slider (its lines without their far ends) are
 // packed into an index of a table holding every answer; elsewhere the
 // line-at-a-time scheme of line_attacks.h answers.
-#if defined(__BMI2__)
+#if defined(VRN_BIT_EXTRACTION)
 inline constexpr bool UsesBitExtraction = true;
 #else
 inline constexpr bool UsesBitExtraction = false;
@@ -42,7 +45,7 @@ struct ExtractionTables {
 // pays for it, and only where bit extraction reads it.
 extern const ExtractionTables extractionTables;
 
-#if defined(__BMI2__)
+#if defined(VRN_BIT_EXTRACTION)
 inline Bitboard extractedAttacks(const ExtractionTables::Slot& slot, Bitboard occupied)
 {
     return extractionTables.answers[slot.offset + _pext_u64(occupied, slot.blockers)];
