@@ -627,26 +627,29 @@ TEST(UciClockBudget, LimitsStayWithinTheClock)
 TEST(UciClockBudget, WholeGamesNeverRunOutOfTime)
 {
     // Every move takes twice its soft limit (an iteration begun just before
-    // it runs as long as all before it), at most the hard limit, plus 5 ms
+    // it runs as long as all before it), at most the hard limit, plus what
     // the pipes and the stop lose. From bullet to long games the clock lasts
-    // 150 moves.
+    // 150 moves. On a busy machine the pipes lose as much as a bullet
+    // increment every move; the Move Overhead default covers that.
     const struct {
-        std::int64_t base, increment, movesToGo;
-    } controls[] = {{1000, 10, 0}, {10000, 100, 0}, {60000, 0, 0}, {180000, 2000, 0}, {60000, 0, 40}, {5000, 0, 10}};
+        std::int64_t base, increment, movesToGo, overhead, lost;
+    } controls[] = {{1000, 10, 0, 20, 5},    {10000, 100, 0, 20, 5}, {60000, 0, 0, 20, 5},
+                    {180000, 2000, 0, 20, 5}, {60000, 0, 40, 20, 5},  {5000, 0, 10, 20, 5},
+                    {1000, 10, 0, 50, 10},   {1000, 10, 0, 20, 10},  {10000, 100, 0, 50, 50}};
     for (const auto& c : controls) {
-        const std::int64_t overhead = 20;
         std::int64_t clock = c.base;
         std::int64_t least = clock;
         for (int move = 0; move < 150; ++move) {
             const std::int64_t toGo = c.movesToGo ? c.movesToGo - move % c.movesToGo : 0;
-            const ClockBudget b = clockBudget(clock, c.increment, toGo, overhead);
-            clock -= std::min(b.soft * 2, b.hard) + 5;
+            const ClockBudget b = clockBudget(clock, c.increment, toGo, c.overhead);
+            clock -= std::min(b.soft * 2, b.hard) + c.lost;
             least = std::min(least, clock);
             clock += c.increment;
             if (toGo == 1)
                 clock += c.base;
         }
-        EXPECT_GT(least, 0) << c.base << "+" << c.increment << " mtg " << c.movesToGo;
+        EXPECT_GT(least, 0) << c.base << "+" << c.increment << " mtg " << c.movesToGo << " overhead " << c.overhead
+                            << " lost " << c.lost;
     }
 }
 

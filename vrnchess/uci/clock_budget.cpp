@@ -19,12 +19,18 @@ constexpr std::int64_t MovesToGoCap = 40;
 ClockBudget clockBudget(std::int64_t remaining, std::int64_t increment, std::int64_t movesToGo,
                         std::int64_t overhead)
 {
-    const std::int64_t available = std::max<std::int64_t>(remaining - std::max<std::int64_t>(overhead, 0), 0);
+    const std::int64_t lost = std::max<std::int64_t>(overhead, 0);
+    const std::int64_t available = std::max<std::int64_t>(remaining - lost, 0);
     const std::int64_t inc = std::max<std::int64_t>(increment, 0);
     const std::int64_t horizon = movesToGo > 0 ? std::min(movesToGo, MovesToGoCap)
                                  : inc > 0     ? MovesAssumedLeft
                                                : MovesAssumedLeftWithoutIncrement;
-    const std::int64_t target = available / horizon + inc * 3 / 4;
+    // The interface takes its overhead out of every increment: only the rest
+    // comes back to think with. Spending the whole increment where the pipes
+    // eat most of it drains the clock by a few milliseconds a move, and a
+    // long bullet game then ends on the flag.
+    const std::int64_t refill = std::max<std::int64_t>(inc - lost, 0);
+    const std::int64_t target = available / horizon + refill * 3 / 4;
     // The last move before the clock is refilled may use most of it; any
     // other move at most a third, so a run of long iterations cannot drain it.
     const std::int64_t share = movesToGo == 1 ? available * 4 / 5 : available / 3;

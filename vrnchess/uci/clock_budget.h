@@ -18,8 +18,8 @@ struct ClockBudget {
 // the clock is filled again (0: the rest of the game), `overhead` what the
 // interface and the pipes lose per move. The hard limit stays below a share
 // of the clock after the overhead, so that however many moves follow, the
-// clock never runs out; the increment is spent nearly in full, as it comes
-// back with every move.
+// clock never runs out; the increment, less the overhead lost on every
+// move, is spent nearly in full, as it comes back with every move.
 ClockBudget clockBudget(std::int64_t remaining, std::int64_t increment, std::int64_t movesToGo,
                         std::int64_t overhead);
 
