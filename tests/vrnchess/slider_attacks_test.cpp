@@ -1,7 +1,9 @@
 // The fast slider attacks against the ray walks of the board: the
-// line-at-a-time scheme, and where the build uses it the bit-extraction
-// table, give the same set for every square under random occupancies of
-// every density, and under the occupancies that make a line's ends matter.
+// line-at-a-time scheme, the multiplication table and, where the build uses
+// it, the bit-extraction table give the same set for every square under
+// random occupancies of every density, and under the occupancies that make a
+// line's ends matter; the multiplication table under every occupancy of each
+// square's blocker squares too.
 #include "vrnchess/board/slider_attacks.h"
 
 #include "vrnchess/board/board.h"
@@ -39,6 +41,49 @@ TEST(SliderAttacks, LinesMatchTheRayWalks)
             ASSERT_EQ(bishopLineAttacks(s, occupied), bishopRayAttacks(s, occupied)) << "square " << s << " occupied " << occupied;
             ASSERT_EQ(rookLineAttacks(s, occupied), rookRayAttacks(s, occupied)) << "square " << s << " occupied " << occupied;
         }
+}
+
+TEST(SliderAttacks, MultiplicationMatchesTheRayWalks)
+{
+    for (Bitboard occupied : occupancies())
+        for (int s = 0; s < 64; ++s) {
+            ASSERT_EQ(bishopMagicAttacks(s, occupied), bishopRayAttacks(s, occupied)) << "square " << s << " occupied " << occupied;
+            ASSERT_EQ(rookMagicAttacks(s, occupied), rookRayAttacks(s, occupied)) << "square " << s << " occupied " << occupied;
+        }
+}
+
+// Each index of the table is reached: every subset of a square's blocker
+// squares, with random pieces beyond them that must not matter.
+TEST(SliderAttacks, MultiplicationMatchesTheRayWalksForEveryBlockerSet)
+{
+    seedRandom(496);
+    for (int s = 0; s < 64; ++s) {
+        struct Piece {
+            const char* name;
+            Bitboard (*fast)(int, Bitboard);
+            Bitboard (*walk)(int, Bitboard);
+            Bitboard lines;
+        };
+        const Piece pieces[] = {{"rook", rookMagicAttacks, rookRayAttacks, bitboardTables.rookLines[s]},
+                                {"bishop", bishopMagicAttacks, bishopRayAttacks, bitboardTables.bishopLines[s]}};
+        for (const Piece& piece : pieces) {
+            // The blocker squares: the lines without the squares beyond which nothing lies.
+            Bitboard blockers = piece.lines;
+            for (int d = 0; d < 8; ++d) {
+                const Bitboard ray = bitboardTables.rays[d][s] & piece.lines;
+                if (ray)
+                    blockers &= ~squareBit(runsUpwards(static_cast<Ray>(d)) ? highestSquare(ray) : lowestSquare(ray));
+            }
+            Bitboard subset = 0;
+            do {
+                const Bitboard beyond = (randomKey64() | randomKey64()) & ~blockers;
+                ASSERT_EQ(piece.fast(s, subset), piece.walk(s, subset)) << piece.name << " square " << s << " occupied " << subset;
+                ASSERT_EQ(piece.fast(s, subset | beyond), piece.walk(s, subset | beyond))
+                    << piece.name << " square " << s << " occupied " << (subset | beyond);
+                subset = (subset - blockers) & blockers;
+            } while (subset);
+        }
+    }
 }
 
 // What the attack test, the generator and the evaluation use, whichever

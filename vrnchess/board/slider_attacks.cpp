@@ -1,10 +1,10 @@
 #include "vrnchess/board/slider_attacks.h"
 
+#include "vrnchess/board/magic_numbers.h"
+
 #include <bit>
 
 namespace vrnchess {
-
-#if defined(VRN_BIT_EXTRACTION)
 
 namespace {
 
@@ -42,6 +42,8 @@ constexpr Bitboard blockerSquares(int square, int firstRay)
 
 } // namespace
 
+#if defined(VRN_BIT_EXTRACTION)
+
 constexpr ExtractionTables::ExtractionTables()
 {
     std::uint32_t next = 0;
@@ -57,12 +59,41 @@ constexpr ExtractionTables::ExtractionTables()
                 subset = (subset - slot.blockers) & slot.blockers;
             } while (subset);
         }
-    if (next != AnswerCount)
+    if (next != SliderAnswerCount)
         throw "answer count"; // only reachable during constant evaluation
 }
 
 constexpr ExtractionTables extractionTables{};
 
 #endif
+
+constexpr MagicTables::MagicTables()
+{
+    std::uint32_t next = 0;
+    for (int firstRay : {0, 1})
+        for (int square = 0; square < 64; ++square) {
+            Slot& slot = firstRay == 0 ? rook[square] : bishop[square];
+            slot.blockers = blockerSquares(square, firstRay);
+            slot.multiplier = firstRay == 0 ? rookMagics[square] : bishopMagics[square];
+            slot.offset = next;
+            slot.shift = static_cast<std::uint32_t>(64 - std::popcount(slot.blockers));
+            // An answer is never empty (a slider always reaches a neighbour),
+            // so an empty entry is one not yet written.
+            Bitboard subset = 0;
+            do {
+                Bitboard& entry = answers[next + ((subset * slot.multiplier) >> slot.shift)];
+                const Bitboard answer = walkRays(square, subset, firstRay);
+                if (entry && entry != answer)
+                    throw "two answers share an index"; // only reachable during constant evaluation
+                entry = answer;
+                subset = (subset - slot.blockers) & slot.blockers;
+            } while (subset);
+            next += std::uint32_t{1} << (64 - slot.shift);
+        }
+    if (next != SliderAnswerCount)
+        throw "answer count";
+}
+
+constexpr MagicTables magicTables{};
 
 } // namespace vrnchess
