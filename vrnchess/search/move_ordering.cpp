@@ -97,53 +97,94 @@ inline std::uint64_t sortKey(const Move& m)
     return key;
 }
 
-// One move of the list under sorting. A mark sets the move's value to -1,
-// which an undefended capture's tactical value depends on, so it renews the key.
-struct SortRecord {
-    std::uint64_t key;
-    std::uint8_t index; // where the move stands in the unsorted list
-    std::int8_t pieceKey;
-};
+// One move of the list under sorting, in eight bytes: the key in the bits
+// that KeyBits selects, with where the move stands in the unsorted list and
+// its piece key (plus one) in bits the key leaves free. A record moves as
+// one register, so a merge step needs no branch on the comparison.
+constexpr std::uint64_t KeyBits = 0xFFFFC000FFFFFFFFULL;
+constexpr int IndexShift = 32;
+constexpr int PieceKeyShift = 40;
 
-// compareMoves, step for step, on the records.
-struct RecordComparator {
+inline std::uint64_t sortKeyOf(std::uint64_t record) { return record & KeyBits; }
+inline int indexOf(std::uint64_t record) { return static_cast<int>((record >> IndexShift) & 0xFF); }
+inline int pieceKeyOf(std::uint64_t record) { return static_cast<int>((record >> PieceKeyShift) & 0x1F) - 1; }
+
+// compareMoves, step for step, on the records: what it answers for two moves
+// whose keys are equal. A mark sets the move's value to -1, which an
+// undefended capture's tactical value depends on, so it renews the key.
+struct RecordTies {
     Move* moves;
 
-    void mark(SortRecord& r) const
+    void mark(std::uint64_t& r) const
     {
-        Move& m = moves[r.index];
+        Move& m = moves[indexOf(r)];
+        const bool renew = m.value == 1; // the only value the key depends on
         m.value = -1;
-        r.key = sortKey(m);
+        if (renew)
+            r = (r & ~KeyBits) | sortKey(m);
     }
 
-    int operator()(SortRecord& a, SortRecord& b) const
+    int operator()(std::uint64_t& a, std::uint64_t& b) const
     {
-        if (a.key != b.key)
-            return a.key > b.key ? -1 : 1;
-        const int tactical = static_cast<int>(a.key >> 48) - 0x8000;
+        const int tactical = static_cast<int>(a >> 48) - 0x8000;
         if (tactical > 0)
             return randomOrder();
         mark(a);
         mark(b);
         if (tactical < 0)
             return randomOrder();
-        if (a.pieceKey != b.pieceKey)
-            return a.pieceKey > b.pieceKey ? -1 : 1;
+        if (pieceKeyOf(a) != pieceKeyOf(b))
+            return pieceKeyOf(a) > pieceKeyOf(b) ? -1 : 1;
         return randomOrder();
     }
 };
+
+// mergeSort of move_ordering.h on the records: the same passes and the same
+// comparisons in the same order.
+void mergeRecords(std::uint64_t* items, std::uint64_t* scratch, int count, RecordTies ties)
+{
+    std::uint64_t* source = items;
+    std::uint64_t* target = scratch;
+    for (int width = 1; width < count; width *= 2) {
+        for (int low = 0; low < count; low += 2 * width) {
+            const int middle = low + width < count ? low + width : count;
+            const int high = low + 2 * width < count ? low + 2 * width : count;
+            int i = low, j = middle, k = low;
+            while (i < middle && j < high) {
+                const std::uint64_t ka = sortKeyOf(source[i]), kb = sortKeyOf(source[j]);
+                bool first = ka > kb;
+                if (ka == kb) [[unlikely]]
+                    first = ties(source[i], source[j]) <= 0;
+                target[k++] = first ? source[i] : source[j];
+                i += first;
+                j += !first;
+            }
+            while (i < middle)
+                target[k++] = source[i++];
+            while (j < high)
+                target[k++] = source[j++];
+        }
+        std::uint64_t* swap = source;
+        source = target;
+        target = swap;
+    }
+    if (source != items)
+        for (int i = 0; i < count; ++i)
+            items[i] = source[i];
+}
 
 } // namespace
 
 void sortMoves(Move* moves, int count)
 {
-    SortRecord records[MoveListCapacity], scratch[MoveListCapacity];
+    std::uint64_t records[MoveListCapacity], scratch[MoveListCapacity];
     for (int i = 0; i < count; ++i)
-        records[i] = SortRecord{sortKey(moves[i]), static_cast<std::uint8_t>(i), static_cast<std::int8_t>(pieceKey(moves[i]))};
-    mergeSort(records, scratch, count, RecordComparator{moves});
+        records[i] = sortKey(moves[i]) | static_cast<std::uint64_t>(i) << IndexShift
+                     | static_cast<std::uint64_t>(pieceKey(moves[i]) + 1) << PieceKeyShift;
+    mergeRecords(records, scratch, count, RecordTies{moves});
     MoveList sorted;
     for (int i = 0; i < count; ++i)
-        sorted.moves[i] = moves[records[i].index];
+        sorted.moves[i] = moves[indexOf(records[i])];
     for (int i = 0; i < count; ++i)
         moves[i] = sorted.moves[i];
 }
