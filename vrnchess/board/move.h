@@ -1,6 +1,9 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace vrnchess {
 
@@ -34,6 +37,54 @@ struct alignas(8) Move {
     bool operator==(const Move&) const = default;
 };
 static_assert(sizeof(Move) == 16);
+
+// The bit of each field within the Move's first and second eight bytes on a
+// little-endian machine. The generator writes a move as its two halves,
+// built in registers, not as twelve fields stored one by one: a later
+// sixteen-byte copy of the move then reads what two stores wrote, not
+// twelve, and does not wait for them to reach the cache.
+namespace moveBits {
+constexpr int To = 0, From = 8, PieceType = 16, Color = 24, PromotionType = 32, Value = 48; // first half
+constexpr int Castling = 0, CapturedType = 8, TargetColor = 16, IsCapture = 24, IsPromotion = 32,
+              GivesCheck = 40; // second half
+} // namespace moveBits
+
+static_assert(offsetof(Move, to) * 8 == moveBits::To && offsetof(Move, from) * 8 == moveBits::From
+              && offsetof(Move, pieceType) * 8 == moveBits::PieceType && offsetof(Move, color) * 8 == moveBits::Color
+              && offsetof(Move, promotionType) * 8 == moveBits::PromotionType
+              && offsetof(Move, value) * 8 == moveBits::Value);
+static_assert((offsetof(Move, castling) - 8) * 8 == moveBits::Castling
+              && (offsetof(Move, capturedType) - 8) * 8 == moveBits::CapturedType
+              && (offsetof(Move, targetColor) - 8) * 8 == moveBits::TargetColor
+              && (offsetof(Move, isCapture) - 8) * 8 == moveBits::IsCapture
+              && (offsetof(Move, isPromotion) - 8) * 8 == moveBits::IsPromotion
+              && (offsetof(Move, givesCheck) - 8) * 8 == moveBits::GivesCheck);
+
+// Writes the move whose halves these are to `target`. Each field must fit
+// its width (a byte, `value` 16 bits), and the spare fields' bits are zero.
+inline void storeMove(Move* target, std::uint64_t low, std::uint64_t high)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t halves[2] = {low, high};
+        std::memcpy(static_cast<void*>(target), halves, sizeof halves);
+    } else {
+        const auto byte = [](std::uint64_t half, int bit) { return static_cast<std::int8_t>(half >> bit); };
+        Move m;
+        m.to = byte(low, moveBits::To);
+        m.from = byte(low, moveBits::From);
+        m.pieceType = byte(low, moveBits::PieceType);
+        m.color = byte(low, moveBits::Color);
+        m.promotionType = byte(low, moveBits::PromotionType);
+        m.value = static_cast<std::int16_t>(low >> moveBits::Value);
+        m.castling = byte(high, moveBits::Castling);
+        m.capturedType = byte(high, moveBits::CapturedType);
+        m.targetColor = byte(high, moveBits::TargetColor);
+        m.isCapture = byte(high, moveBits::IsCapture);
+        m.isPromotion = byte(high, moveBits::IsPromotion);
+        m.givesCheck = byte(high, moveBits::GivesCheck);
+        *target = m;
+    }
+}
 
 // Chess positions have at most 218 legal moves; the generator may write one
 // entry beyond the last that it keeps.

@@ -47,6 +47,8 @@ private:
     static Move plain(int from, int to, int type, bool check);
     static Move taking(Move m, int captured, bool undefended);
 
+    static std::uint64_t lowHalf(int from, int to, int type);
+    [[gnu::always_inline]] inline void writeQuiet(int from, int to, int type, Bitboard checks);
     [[gnu::always_inline]] inline void quiet(int from, int to, int type, Bitboard checks);
     [[gnu::always_inline]] inline void capture(int from, int to, int type, Bitboard checks);
     void promotions(int from, int to, bool isCapture);
@@ -176,16 +178,36 @@ Move Generator<Us, CapturesOnly>::taking(Move m, int captured, bool undefended)
     return m;
 }
 
+// plain(...) and taking(plain(...), ...) as the halves of the move.
+template <int Us, bool CapturesOnly>
+std::uint64_t Generator<Us, CapturesOnly>::lowHalf(int from, int to, int type)
+{
+    return static_cast<std::uint64_t>(to) << moveBits::To | static_cast<std::uint64_t>(from) << moveBits::From
+           | static_cast<std::uint64_t>(type) << moveBits::PieceType | std::uint64_t{Us} << moveBits::Color;
+}
+
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::writeQuiet(int from, int to, int type, Bitboard checks)
+{
+    storeMove(out, lowHalf(from, to, type),
+              std::uint64_t{NoColor} << moveBits::TargetColor | ((checks >> to) & 1) << moveBits::GivesCheck);
+}
+
 template <int Us, bool CapturesOnly>
 void Generator<Us, CapturesOnly>::quiet(int from, int to, int type, Bitboard checks)
 {
-    *out++ = plain(from, to, type, (checks >> to) & 1);
+    writeQuiet(from, to, type, checks);
+    ++out;
 }
 
 template <int Us, bool CapturesOnly>
 void Generator<Us, CapturesOnly>::capture(int from, int to, int type, Bitboard checks)
 {
-    *out++ = taking(plain(from, to, type, (checks >> to) & 1), b.pieceType[to], !attacked(to, occupied));
+    const std::uint64_t undefended = !attacked(to, occupied);
+    storeMove(out++, lowHalf(from, to, type) | undefended << moveBits::Value,
+              static_cast<std::uint64_t>(b.pieceType[to]) << moveBits::CapturedType
+                  | std::uint64_t{Them} << moveBits::TargetColor | std::uint64_t{1} << moveBits::IsCapture
+                  | ((checks >> to) & 1) << moveBits::GivesCheck);
 }
 
 // Queen, rook, bishop, knight. The new piece's check is traced with the pawn
@@ -284,7 +306,7 @@ void Generator<Us, CapturesOnly>::steps(int s, int type, const std::int32_t* row
             capture(s, to, type, checks);
             continue;
         }
-        *out = plain(s, to, type, (checks >> to) & 1);
+        writeQuiet(s, to, type, checks);
         out += (quiets >> to) & 1;
     }
 }
