@@ -49,6 +49,7 @@ private:
 
     static std::uint64_t lowHalf(int from, int to, int type);
     [[gnu::always_inline]] inline void writeQuiet(int from, int to, int type, Bitboard checks);
+    [[gnu::always_inline]] inline void writeCapture(int from, int to, int type, Bitboard checks, bool undefended);
     [[gnu::always_inline]] inline void quiet(int from, int to, int type, Bitboard checks);
     [[gnu::always_inline]] inline void capture(int from, int to, int type, Bitboard checks);
     void promotions(int from, int to, bool isCapture);
@@ -201,13 +202,19 @@ void Generator<Us, CapturesOnly>::quiet(int from, int to, int type, Bitboard che
 }
 
 template <int Us, bool CapturesOnly>
-void Generator<Us, CapturesOnly>::capture(int from, int to, int type, Bitboard checks)
+void Generator<Us, CapturesOnly>::writeCapture(int from, int to, int type, Bitboard checks, bool undefended)
 {
-    const std::uint64_t undefended = !attacked(to, occupied);
-    storeMove(out++, lowHalf(from, to, type) | undefended << moveBits::Value,
+    storeMove(out, lowHalf(from, to, type) | static_cast<std::uint64_t>(undefended) << moveBits::Value,
               static_cast<std::uint64_t>(b.pieceType[to]) << moveBits::CapturedType
                   | std::uint64_t{Them} << moveBits::TargetColor | std::uint64_t{1} << moveBits::IsCapture
                   | ((checks >> to) & 1) << moveBits::GivesCheck);
+}
+
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::capture(int from, int to, int type, Bitboard checks)
+{
+    writeCapture(from, to, type, checks, !attacked(to, occupied));
+    ++out;
 }
 
 // Queen, rook, bishop, knight. The new piece's check is traced with the pawn
@@ -325,9 +332,12 @@ void Generator<Us, CapturesOnly>::king(int s)
             const int to = row[i];
             if (!((targets >> to) & 1) || attacked(to, withoutKing))
                 continue;
-            const Move m = plain(s, to, King, (checks >> to) & 1);
             // A king may only take what nobody defends, so a legal king capture is always marked.
-            *out++ = (theirs >> to) & 1 ? taking(m, b.pieceType[to], true) : m;
+            if ((theirs >> to) & 1)
+                writeCapture(s, to, King, checks, true);
+            else
+                writeQuiet(s, to, King, checks);
+            ++out;
         }
     }
     if (CapturesOnly || evasions != Everything)
