@@ -32,7 +32,6 @@ inline constexpr SliderScheme sliderScheme = SliderScheme::Lines;
 #else
 inline constexpr SliderScheme sliderScheme = SliderScheme::Multiplication;
 #endif
-inline constexpr bool UsesBitExtraction = sliderScheme == SliderScheme::BitExtraction;
 
 // Every rook and bishop answer, indexed per square by the packed blockers:
 // 2^10..2^12 rook answers and 2^5..2^9 bishop answers a square.
