@@ -37,11 +37,24 @@ Move HashTable::entryMove(const HashEntry& entry)
     return m;
 }
 
+// Only the slots that hold something are written: a slot is stored to only
+// together with its tag, so a zero tag stands for a slot that is all zero
+// already. A search seldom fills more than a part of the table, and the tags
+// are read eight at a time, a twenty-fourth of what the slots would be.
 void HashTable::clear()
 {
-    if (entryCount) {
-        std::memset(static_cast<void*>(entries.get()), 0, sizeof(HashEntry) * entryCount);
-        std::memset(tags.get(), 0, entryCount);
+    constexpr std::uint32_t TagsPerWord = sizeof(std::uint64_t);
+    for (std::uint32_t first = 0; first < entryCount; first += TagsPerWord) {
+        const std::uint32_t count = entryCount - first < TagsPerWord ? entryCount - first : TagsPerWord;
+        std::uint64_t word = 0;
+        std::memcpy(&word, tags.get() + first, count);
+        if (word == 0)
+            continue;
+        for (std::uint32_t i = first; i < first + count; ++i)
+            if (tags[i]) {
+                entries[i] = HashEntry{};
+                tags[i] = 0;
+            }
     }
 }
 
