@@ -290,6 +290,27 @@ TEST(HashTable, StoreRulesAndProbes)
     none.store(key, 1, 1, m, Exact); // a table without slots ignores stores
 }
 
+// A clear leaves every slot and tag as a new table has them, also where the
+// table is smaller than the tags read at once.
+TEST(HashTable, ClearEmptiesEverySlot)
+{
+    for (std::uint32_t count : {1u, 2u, 4u, 64u}) {
+        HashTable table(count);
+        Move m;
+        m.from = 12;
+        m.to = 28;
+        for (std::uint64_t key = 1; key <= 3 * count; ++key)
+            table.store(key * 0x9E3779B97F4A7C15ull, 3, 50, m, LowerBound);
+        table.clear();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&table.entries[i]);
+            EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(HashEntry), [](unsigned char b) { return b == 0; }))
+                << count << " slots, slot " << i;
+            EXPECT_EQ(table.tags[i], 0) << count << " slots, slot " << i;
+        }
+    }
+}
+
 // find against a model of the store rules: a slot holds the last position
 // stored there, unless a shallower result of the same position was refused;
 // keys share slots and the top byte, or only the slot; a clear empties all.
