@@ -107,6 +107,25 @@ TEST(XboardLoop, NoPlayWhereTheSideToMoveCouldTakeTheKing)
     EXPECT_EQ(s.log.find("h5e8\n" + refused), std::string::npos);
 }
 
+TEST(XboardLoop, NulBytesAreNamedInEveryErrorLine)
+{
+    // Each refusal shows the word it refuses: a NUL in it as \0, never as
+    // the byte that would end the line for the interface.
+    using namespace std::string_literals;
+    const std::string check = "Error (side not to move is in check): ";
+    const Session inCheck = drive("nopost\n" + forced("e2e4 f7f6 d1h5") + "white\n\0\nh5e8\0x\n"s);
+    EXPECT_EQ(inCheck.output, "\n" + check + "\\0\n" + check + "h5e8\\0x\n");
+    EXPECT_NE(inCheck.log.find(check + "\\0\n\n" + check + "h5e8\\0x\n\n"), std::string::npos) << inCheck.log;
+
+    std::string moves;
+    for (int i = 0; i < 250; ++i)
+        moves += "g1f3 g8f6 f3g1 f6g8 ";
+    const Session tooLong = drive("nopost\n" + forced(moves) + "g1f3\0\0\n"s);
+    const std::string refused = "Error (game too long): g1f3\\0\\0\n";
+    EXPECT_EQ(tooLong.output, "\n" + refused);
+    EXPECT_NE(tooLong.log.find(refused + "\n"), std::string::npos);
+}
+
 TEST(XboardLoop, ThinkingLinesFollowPostAndNopostOnTheDriversStream)
 {
     // Thinking output starts as the caller left it: on here, so the first

@@ -329,29 +329,34 @@ void XboardDriver::opponentMoves(const std::string& line, std::string_view word)
     log.record("XBoard move " + moveToText(move));
 }
 
-void XboardDriver::refuse(std::string_view word)
+// A NUL would end the line for the interface reading it (and for printf),
+// hiding what was sent: it is shown as the two characters \0, the way C
+// writes it. Every other byte is shown as it came.
+std::string shownWord(std::string_view word)
 {
-    // A NUL would end the line for the interface reading it (and for printf),
-    // hiding what was sent: it is shown as the two characters \0, the way
-    // C writes it. Every other byte is shown as it came.
     std::string shown;
     for (const char c : word)
         shown += c == '\0' ? std::string_view("\\0") : std::string_view(&c, 1);
-    const std::string text = "Error (unknown command): " + shown;
+    return shown;
+}
+
+void XboardDriver::refuse(std::string_view word)
+{
+    const std::string text = "Error (unknown command): " + shownWord(word);
     output << text << '\n';
     log.record(text + "\n");
 }
 
 void XboardDriver::refuseTooLong(std::string_view what)
 {
-    const std::string text = "Error (game too long): " + std::string(what);
+    const std::string text = "Error (game too long): " + shownWord(what);
     output << text << '\n';
     log.record(text + "\n");
 }
 
 void XboardDriver::refuseIllegalPosition(std::string_view what)
 {
-    const std::string text = "Error (side not to move is in check): " + std::string(what);
+    const std::string text = "Error (side not to move is in check): " + shownWord(what);
     output << text << '\n';
     log.record(text + "\n");
 }
