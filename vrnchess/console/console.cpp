@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <ostream>
 
 namespace vrnchess {
 
@@ -41,69 +42,45 @@ constexpr int Nobody = 2;
 // opens no node deeper than its ply limit) and keep the arithmetic in range.
 constexpr int MaxSeconds = 24 * 3600;
 
-void printComputerMove(const Engine& engine, const Move& move)
+void printComputerMove(std::ostream& output, const Engine& engine, const Move& move)
 {
-    std::printf("Computer's move: %s depth: %d/%d\n", moveToText(move).c_str(), engine.depthReached,
-                engine.selectiveDepth);
-}
-
-// "test n" and "evolution n" hand the process over for good; the console's
-// Engine makes room for the tool's own. Without a number the command is
-// refused (false) and the word after it is read as the next command.
-// `cores` is how many test games may be played at once.
-bool runSelfPlayTool(WordReader& reader, std::unique_ptr<Engine>& engine, void (TestAndTune::*tool)(int),
-                     int cores)
-{
-    const std::optional<int> n = reader.readInteger();
-    if (!n)
-        return false;
-    engine.reset();
-    auto tuner = std::make_unique<TestAndTune>();
-    tuner->cores = cores;
-    ((*tuner).*tool)(*n);
-    return true;
+    output << "Computer's move: " << moveToText(move) << " depth: " << engine.depthReached << '/'
+           << engine.selectiveDepth << '\n';
 }
 
 } // namespace
 
-int runConsole()
+ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& output)
 {
-    std::printf("%s\n", ProgramName);
-    auto engine = std::make_unique<Engine>();
-    engine->newGame(true);
-    ThinkingLinePrinter thinkingLine(std::cout);
-    engine->listener = &thinkingLine;
     int timeLimit = 5000;
     int depthLimit = 12;
     int computerSide = Nobody;
     // Test games played at once: one, as the match was made, until "cores n".
     int cores = 1;
-    Board& board = *engine->board;
-    WordReader reader(stdin);
+    Board& board = *engine.board;
 
     for (;;) {
         while (board.sideToMove == computerSide) {
             if (board.historyCount >= MaxGamePlies) {
-                std::fputs("Game too long: no further move can be made.\n", stdout);
+                output << "Game too long: no further move can be made.\n";
                 computerSide = Nobody;
                 break;
             }
-            const Reply reply = engine->reply(timeLimit, depthLimit);
+            const Reply reply = engine.reply(timeLimit, depthLimit);
             if (reply.showsMove())
-                printComputerMove(*engine, reply.move);
+                printComputerMove(output, engine, reply.move);
             if (reply.playsMove())
                 board.makeMove(reply.move);
             if (reply.endsGame()) {
                 computerSide = Nobody;
-                std::fputs(gameResultText(reply.state).c_str(), stdout);
+                output << gameResultText(reply.state);
             }
         }
 
-        std::fputs("vrn> ", stdout);
-        std::fflush(stdout);
+        output << "vrn> " << std::flush;
         const std::optional<std::string> word = reader.readWord();
         if (!word)
-            return 0;
+            return {ConsoleEnd::EndOfInput, 0, cores};
         const std::string& w = *word;
         if (w == "go") {
             computerSide = board.sideToMove;
@@ -124,52 +101,86 @@ int runConsole()
             if (const auto n = reader.readInteger(); n && *n >= 1 && *n <= MaxCores)
                 cores = *n;
             else
-                std::fputs("Illegal move.\n", stdout);
-        } else if (w == "evolution") {
-            if (runSelfPlayTool(reader, engine, &TestAndTune::runEvolution, cores))
-                return 0;
-            std::fputs("Illegal move.\n", stdout);
+                output << "Illegal move.\n";
+        } else if (w == "evolution" || w == "test") {
+            // "test n" and "evolution n" hand the process over for good.
+            // Without a number the command is refused and the word after it
+            // is read as the next command.
+            if (const auto n = reader.readInteger())
+                return {w == "test" ? ConsoleEnd::Test : ConsoleEnd::Evolution, *n, cores};
+            output << "Illegal move.\n";
         } else if (w == "undo") {
             if (board.historyCount != 0) {
                 computerSide = Nobody;
-                engine->takeBack(1);
+                engine.takeBack(1);
             }
         } else if (w == "new") {
-            engine->newGame(true);
+            engine.newGame(true);
             computerSide = Nobody;
-        } else if (w == "test") {
-            if (runSelfPlayTool(reader, engine, &TestAndTune::runTest, cores))
-                return 0;
-            std::fputs("Illegal move.\n", stdout);
         } else if (w == "quit") {
-            std::fputs("Program quit\n", stdout);
-            return 0;
+            output << "Program quit\n";
+            return {ConsoleEnd::Quit, 0, cores};
         } else if (w == "xboard") {
-            // Interfaces interrupt their engines before moves; that must not end us.
-            std::signal(SIGINT, SIG_IGN);
-            XboardLog log("xboard.txt");
-            xboardLoop(*engine, std::cin, std::cout, log);
-            return 0;
+            return {ConsoleEnd::Xboard, 0, cores};
         } else if (w == "uci") {
-            // An interface that goes away mid-search closes our output first;
-            // the end of input then ends the program with status 0.
-#ifdef SIGPIPE
-            std::signal(SIGPIPE, SIG_IGN);
-#endif
-            uciLoop(*engine, std::cin, std::cout);
-            return 0;
+            return {ConsoleEnd::Uci, 0, cores};
         } else if (w == "help") {
-            std::fputs(HelpText, stdout);
+            output << HelpText;
         } else {
             const Move move = moveFromText(board, w);
             if (move.isNone())
-                std::fputs("Illegal move.\n", stdout);
+                output << "Illegal move.\n";
             else if (board.historyCount >= MaxGamePlies)
-                std::fputs("Game too long: no further move can be made.\n", stdout);
+                output << "Game too long: no further move can be made.\n";
             else
                 board.makeMove(move);
         }
     }
+}
+
+int runConsole()
+{
+    std::printf("%s\n", ProgramName);
+    auto engine = std::make_unique<Engine>();
+    engine->newGame(true);
+    ThinkingLinePrinter thinkingLine(std::cout);
+    engine->listener = &thinkingLine;
+    WordReader reader(stdin);
+    const ConsoleOutcome outcome = consoleLoop(*engine, reader, std::cout);
+
+    switch (outcome.end) {
+    case ConsoleEnd::EndOfInput:
+    case ConsoleEnd::Quit:
+        break;
+    case ConsoleEnd::Xboard: {
+        // Interfaces interrupt their engines before moves; that must not end us.
+        std::signal(SIGINT, SIG_IGN);
+        XboardLog log("xboard.txt");
+        xboardLoop(*engine, std::cin, std::cout, log);
+        break;
+    }
+    case ConsoleEnd::Uci:
+        // An interface that goes away mid-search closes our output first;
+        // the end of input then ends the program with status 0.
+#ifdef SIGPIPE
+        std::signal(SIGPIPE, SIG_IGN);
+#endif
+        uciLoop(*engine, std::cin, std::cout);
+        break;
+    case ConsoleEnd::Test:
+    case ConsoleEnd::Evolution: {
+        // The console's Engine makes room for the tool's own.
+        engine.reset();
+        auto tuner = std::make_unique<TestAndTune>();
+        tuner->cores = outcome.cores;
+        if (outcome.end == ConsoleEnd::Test)
+            tuner->runTest(outcome.count);
+        else
+            tuner->runEvolution(outcome.count);
+        break;
+    }
+    }
+    return 0;
 }
 
 } // namespace vrnchess
