@@ -1,0 +1,351 @@
+// Fuzz target: any bytes as the console's input, its command loop run
+// in-process with a shallow search. Every line it prints is checked the
+// moment it is complete, against the engine's board as it then stands:
+//   - it is one the console can print (after any prompts: a computer's
+//     move, a thinking line, a result, the help text, a refusal, the quit);
+//   - the computer's move is legal in the position it is played from (the
+//     reference generator decides), and so is every move of a thinking line,
+//     replayed from the root;
+//   - a result is true of the board: after the move announced with it, or
+//     of the position that stood when no move came (a resignation leaves
+//     its move unplayed);
+//   - "Game too long" comes only with a full game record;
+//   - the running key equals a fresh computation;
+// and the loop ends with the prompt that read its last word, or after
+// "Program quit".
+// The first byte picks the depth (1 or 2); "st" becomes "sd" and the
+// positive number after "sd" 1 or 2, so that no input thinks for long.
+#include "reference_generator.h"
+
+#include "vrnchess/board/board.h"
+#include "vrnchess/board/move_text.h"
+#include "vrnchess/console/console.h"
+#include "vrnchess/console/word_reader.h"
+#include "vrnchess/engine/engine.h"
+#include "vrnchess/engine/game_state.h"
+#include "vrnchess/engine/thinking_line.h"
+#include "vrnchess/search/move_ordering.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrnchess {
+namespace {
+
+constexpr std::string_view Prompt = "vrn> ";
+
+bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// NUL bytes as \0, so that the report shows the whole text.
+std::string printable(std::string_view text)
+{
+    std::string shown;
+    for (const char c : text)
+        shown += c == '\0' ? std::string_view("\\0") : std::string_view(&c, 1);
+    return shown;
+}
+
+struct Checker {
+    Engine& engine;
+    Board& scratch;
+    MoveList list;
+    std::string current;
+    // The computer's last move of this turn: its text and the board then.
+    struct Shown {
+        std::string text;
+        int historyCount;
+        std::uint64_t key;
+    };
+    std::optional<Shown> shown;
+    std::vector<std::string> helpLines;
+
+    Checker(Engine& e, Board& spare) : engine(e), scratch(spare) {}
+
+    const Board& board() const { return *engine.board; }
+
+    [[noreturn]] void finding(const std::string& what) const
+    {
+        std::fprintf(stderr, "finding at %s: %s\n", board().toFen().c_str(), printable(what).c_str());
+        std::abort();
+    }
+
+    std::optional<Move> legalMove(Board& b, std::string_view text)
+    {
+        reference::generateMoves(b, list);
+        for (int i = 0; i < list.count; ++i)
+            if (moveToText(list.moves[i]) == text)
+                return list.moves[i];
+        return std::nullopt;
+    }
+
+    // "depth score centiseconds nodes move...", the moves from the root.
+    bool checkThinkingLine(std::string_view line)
+    {
+        std::size_t i = 0;
+        for (int field = 0; field < 4; ++field) {
+            if (field == 1 && i < line.size() && line[i] == '-')
+                ++i;
+            const std::size_t digits = i;
+            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])))
+                ++i;
+            if (i == digits || (i < line.size() && line[i] != ' ') || (field < 3 && i == line.size()))
+                return false;
+            if (i < line.size())
+                ++i;
+        }
+        scratch = board();
+        std::string_view rest = line.substr(std::min(i, line.size()));
+        while (!rest.empty()) {
+            const std::size_t end = rest.find(' ');
+            const std::string_view word = rest.substr(0, end);
+            const std::optional<Move> m = legalMove(scratch, word);
+            if (!m)
+                finding("thinking line '" + std::string(line) + "' holds " + std::string(word)
+                        + ", not legal where it stands");
+            scratch.makeMove(*m);
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+        return true;
+    }
+
+    static int pliesSinceProgress(const Board& b)
+    {
+        int plies = 0;
+        for (int i = b.historyCount - 1; i >= 0; --i, ++plies) {
+            const Move& m = b.history[i].move;
+            if (m.pieceType == Pawn || m.isCapture)
+                break;
+        }
+        return plies;
+    }
+
+    void checkClaim(GameState state)
+    {
+        if (shown) {
+            const Shown move = *shown;
+            shown.reset();
+            const bool unplayed = board().historyCount == move.historyCount && board().key == move.key;
+            if (isResignation(state)) {
+                if (!unplayed)
+                    finding("a resignation played its move");
+                return;
+            }
+            if (board().historyCount != move.historyCount + 1 || board().history[move.historyCount].hash != move.key
+                || moveToText(board().history[move.historyCount].move) != move.text)
+                finding("the result " + gameResultText(state) + " came without its move on the board");
+        } else if (isResignation(state)) {
+            finding("a resignation without a move");
+        }
+        scratch = board();
+        reference::generateMoves(scratch, list);
+        const bool inCheck = reference::isAttacked(scratch, scratch.kingSquare[scratch.sideToMove], scratch.sideToMove);
+        int occurrences = 1;
+        for (int i = 0; i < scratch.historyCount; ++i)
+            occurrences += scratch.history[i].hash == scratch.key;
+        bool holds = false;
+        switch (state) {
+        case WhiteMates: holds = list.count == 0 && inCheck && scratch.sideToMove == Black; break;
+        case BlackMates: holds = list.count == 0 && inCheck && scratch.sideToMove == White; break;
+        case Stalemate: holds = list.count == 0 && !inCheck; break;
+        case DrawByRepetition: holds = occurrences >= 3; break;
+        case DrawByFiftyMoveRule: holds = pliesSinceProgress(scratch) >= 100; break;
+        default: break;
+        }
+        if (!holds)
+            finding("false claim " + gameResultText(state));
+    }
+
+    void lineDone()
+    {
+        if (board().key != board().positionKey())
+            finding("running key differs from positionKey()");
+        std::string_view line = current;
+        if (line.find('\0') != std::string_view::npos)
+            finding("a NUL printed in '" + std::string(line) + "'");
+        // A prompt ends the computer's turn.
+        while (line.substr(0, Prompt.size()) == Prompt) {
+            line.remove_prefix(Prompt.size());
+            shown.reset();
+        }
+        constexpr std::string_view Computer = "Computer's move: ";
+        if (line.substr(0, Computer.size()) == Computer) {
+            const std::string_view rest = line.substr(Computer.size());
+            const std::string text(rest.substr(0, rest.find(' ')));
+            scratch = board();
+            if (!legalMove(scratch, text))
+                finding("the computer's move " + text + " is not legal");
+            if (rest.substr(text.size(), 8) != " depth: ")
+                finding("a move line without its depth: '" + std::string(line) + "'");
+            shown = Shown{text, board().historyCount, board().key};
+            return;
+        }
+        for (const GameState state : {DrawByRepetition, Stalemate, BlackResigns, WhiteMates, WhiteResigns,
+                                      BlackMates, DrawByFiftyMoveRule})
+            if (std::string(line) + "\n" == gameResultText(state)) {
+                checkClaim(state);
+                return;
+            }
+        if (line == "Game too long: no further move can be made.") {
+            if (board().historyCount < MaxGamePlies)
+                finding("game too long after " + std::to_string(board().historyCount) + " plies");
+            return;
+        }
+        if (line == "Illegal move." || line == "Program quit")
+            return;
+        for (const std::string& help : helpLines)
+            if (line == help)
+                return;
+        if (!checkThinkingLine(line))
+            finding("a line the console does not print: '" + std::string(line) + "'");
+    }
+};
+
+// The console's output, looked at line by line as it is written.
+class OutputBuffer final : public std::streambuf {
+public:
+    explicit OutputBuffer(Checker& c) : checker(c) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        if (c == '\n') {
+            checker.lineDone();
+            checker.current.clear();
+        } else {
+            checker.current += traits_type::to_char_type(c);
+        }
+        return c;
+    }
+
+private:
+    Checker& checker;
+};
+
+bool isPositiveInteger(std::string_view word)
+{
+    if (!word.empty() && word[0] == '+')
+        word.remove_prefix(1);
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    return word.find_first_not_of('0') != std::string_view::npos;
+}
+
+// The input with "st" made "sd" and every positive number after "sd" 1 or 2.
+std::string boundedInput(std::string_view data, int depth)
+{
+    std::string text = "sd " + std::to_string(depth) + " ";
+    std::string_view previous;
+    std::size_t i = 0;
+    while (i < data.size()) {
+        const std::size_t begin = i;
+        while (i < data.size() && isBlank(data[i]))
+            ++i;
+        text += data.substr(begin, i - begin);
+        const std::size_t wordBegin = i;
+        while (i < data.size() && !isBlank(data[i]))
+            ++i;
+        const std::string_view word = data.substr(wordBegin, i - wordBegin);
+        if (word.empty())
+            break;
+        if (word == "st")
+            text += "sd";
+        else if (previous == "sd" && isPositiveInteger(word))
+            text += word.size() % 2 ? "1" : "2";
+        else
+            text += word;
+        previous = word == "st" ? std::string_view("sd") : word;
+    }
+    return text;
+}
+
+// The lines the console prints for "help".
+std::vector<std::string> helpLines(Engine& engine)
+{
+    char help[] = "help";
+    std::FILE* stream = fmemopen(help, 4, "r");
+    WordReader reader(stream);
+    std::ostringstream out;
+    consoleLoop(engine, reader, out);
+    std::fclose(stream);
+    std::vector<std::string> lines;
+    std::istringstream text(out.str());
+    for (std::string line; std::getline(text, line);) {
+        const std::size_t prompt = line.rfind(Prompt);
+        line.erase(0, prompt == std::string::npos ? 0 : prompt + Prompt.size());
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+struct State {
+    Engine engine;
+    Board scratch;
+    std::vector<std::string> help;
+    // A small table: cheap to clear for every game.
+    State() : help(helpLines(engine)) { engine.search->hashTable = std::make_unique<HashTable>(1u << 12); }
+};
+
+void run(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    static State* state = new State;
+    Engine& engine = state->engine;
+    engine.newGame(true);
+    clearHistoryScores();
+    std::string text = boundedInput(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
+                                    1 + data[0] % 2);
+
+    const auto checker = std::make_unique<Checker>(engine, state->scratch);
+    checker->helpLines = state->help;
+    OutputBuffer outputBuffer(*checker);
+    std::ostream output(&outputBuffer);
+    ThinkingLinePrinter thinking(output);
+    engine.listener = &thinking;
+
+    std::FILE* stream = fmemopen(text.data(), text.size(), "r");
+    if (!stream)
+        checker->finding("cannot open the input as a stream");
+    WordReader reader(stream);
+    const ConsoleOutcome outcome = consoleLoop(engine, reader, output);
+    engine.listener = nullptr;
+    std::fclose(stream);
+
+    // Every way out but "quit" leaves the prompt that read the last word.
+    std::string_view tail = checker->current;
+    bool prompted = false;
+    while (tail.substr(0, Prompt.size()) == Prompt) {
+        tail.remove_prefix(Prompt.size());
+        prompted = true;
+    }
+    if (!tail.empty())
+        checker->finding("output ends inside a line: '" + checker->current + "'");
+    if (prompted == (outcome.end == ConsoleEnd::Quit))
+        checker->finding(outcome.end == ConsoleEnd::Quit ? "a prompt after quit" : "the loop ended without a prompt");
+    if (outcome.cores < 1)
+        checker->finding("cores below 1");
+    if (engine.board->key != engine.board->positionKey())
+        checker->finding("running key differs from positionKey() at the end");
+}
+
+} // namespace
+} // namespace vrnchess
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    vrnchess::run(data, size);
+    return 0;
+}
