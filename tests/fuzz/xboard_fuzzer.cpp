@@ -3,7 +3,7 @@
 // driver prints is checked the moment it is complete, against the engine's
 // board as it then stands:
 //   - it is one the driver can print (an empty line, a move, a hint, a
-//     thinking line, a result, one of its errors);
+//     thinking line, a result, one of its errors), with no NUL in it;
 //   - "move X" and "Hint: X" name a legal move of the position they are
 //     played from (the reference generator decides);
 //   - every move of a thinking line is legal where it stands, the line
@@ -15,8 +15,8 @@
 //     as an unknown command;
 //   - the running key equals a fresh computation.
 // The first byte picks the depth (1 or 2) and whether thinking is posted;
-// "st" and "time" become a limit of 0 ms and "sd" a depth of 1 or 2, so
-// that no input thinks for long.
+// "st" and "time" become a limit of 0 ms and "sd" a depth of 1 or 2, and
+// the input is cut after MaxLines lines, so that no input runs for long.
 #include "reference_generator.h"
 
 #include "vrnchess/board/board.h"
