@@ -296,7 +296,7 @@ TEST(UciDriver, BadCommandsGetAnInfoStringAndChangeNothing)
          "info string position refused, it stays as it was: move b7b8k: the promotion piece must be q, r, b or "
          "n\n"},
         {"setoption", "info string setoption: expected setoption name NAME [value VALUE]\n"},
-        {"setoption name Threads value 4", "info string setoption: unknown option Threads; nothing changed\n"},
+        {"setoption name Ponder value true", "info string setoption: unknown option Ponder; nothing changed\n"},
         {"setoption name Move Overhead value -3",
          "info string setoption Move Overhead: the value must be a whole number of ms from 0 to 5000\n"},
         {"go depth", "info string go: depth needs a number (1 to 99); no search started\n"},

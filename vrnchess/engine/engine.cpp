@@ -2,6 +2,8 @@
 
 #include "vrnchess/movegen/move_generator.h"
 
+#include <algorithm>
+
 namespace vrnchess {
 
 Engine::Engine() : Engine(EvaluationParameters{}) {}
@@ -16,7 +18,43 @@ void Engine::newGame(bool clearHashTable)
     gameState = InProgress;
     board->resetBoard();
     if (clearHashTable)
-        search->hashTable->clear();
+        this->clearHashTable();
+}
+
+void Engine::setThreads(int count)
+{
+    helpers.reset();
+    search->sharedTable = nullptr;
+    sharedTable.reset();
+    if (count <= 1)
+        return;
+    sharedTable = std::make_unique<SharedHashTable>(std::max<std::uint32_t>(search->hashTable->entryCount, 1));
+    search->sharedTable = sharedTable.get();
+    helpers = std::make_unique<SearchHelpers>(count - 1, search->evaluation->parameters, *sharedTable);
+}
+
+void Engine::resizeHashTable(std::uint32_t slots)
+{
+    auto table = std::make_unique<HashTable>(slots);
+    std::unique_ptr<SharedHashTable> shared;
+    if (helpers)
+        shared = std::make_unique<SharedHashTable>(std::max<std::uint32_t>(slots, 1));
+    // Both allocated before either is replaced: a failure changes nothing.
+    search->hashTable = std::move(table);
+    if (helpers) {
+        const int count = threads();
+        helpers.reset();
+        sharedTable = std::move(shared);
+        search->sharedTable = sharedTable.get();
+        helpers = std::make_unique<SearchHelpers>(count - 1, search->evaluation->parameters, *sharedTable);
+    }
+}
+
+void Engine::clearHashTable()
+{
+    search->hashTable->clear();
+    if (sharedTable)
+        sharedTable->clear();
 }
 
 Reply Engine::reply(int timeLimit, int depthLimit)

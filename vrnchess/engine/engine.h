@@ -3,6 +3,7 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/engine/game_state.h"
 #include "vrnchess/engine/reply.h"
+#include "vrnchess/engine/search_helpers.h"
 #include "vrnchess/engine/think_limits.h"
 #include "vrnchess/engine/thinking_listener.h"
 #include "vrnchess/eval/evaluation_parameters.h"
@@ -47,7 +48,23 @@ public:
     // Occurrences of the current position in the game, the current one included.
     int countRepetitions() const { return vrnchess::countRepetitions(*board); }
 
+    // Threads of every later think, the main one included: from 2 on, the
+    // search runs with helpers on a shared table (see SearchHelpers); 1 is
+    // the single-threaded search, with its own table. Only between thinks.
+    void setThreads(int count);
+    int threads() const { return helpers ? helpers->count() + 1 : 1; }
+    // A table of `slots` entries (a power of two) for the single-threaded
+    // search and, with helpers, for the shared one; both start empty.
+    void resizeHashTable(std::uint32_t slots);
+    // Empties the table in use (the single-threaded and the shared one).
+    void clearHashTable();
+    // Moves made by the last think (or the one running), on every thread.
+    std::int64_t thinkNodes() const { return search->totalNodes + (helpers ? helpers->nodes() : 0); }
+
     std::unique_ptr<Search> search;
+    // Declared before the helpers, which search on it, so that it outlives them.
+    std::unique_ptr<SharedHashTable> sharedTable;
+    std::unique_ptr<SearchHelpers> helpers;
     GameState gameState = InProgress;
     std::int32_t depthReached = 0;
     std::int32_t selectiveDepth = 0;

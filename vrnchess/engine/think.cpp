@@ -46,6 +46,8 @@ Move Engine::think(const ThinkLimits& limits)
     s.nodeLimit = limits.nodes;
     depthReached = 1;
     int failedSearches = 0;
+    if (helpers)
+        helpers->start(*board);
     for (;;) {
         const int alpha = window.searchAlpha();
         const int beta = window.searchBeta();
@@ -54,7 +56,7 @@ Move Engine::think(const ThinkLimits& limits)
         const int score = move.value;
         selectiveDepth = s.selectiveDepth;
         if (listener)
-            listener->iterationDone({depthReached, score, readClock() - start, s.nodes, s.totalNodes,
+            listener->iterationDone({depthReached, score, readClock() - start, s.nodes, thinkNodes(),
                                      selectiveDepth, s.bestLine, std::min<int>(s.bestLineShown, MaxPly),
                                      s.timedOut != 0,
                                      score <= alpha ? UpperBound : score >= beta ? LowerBound : Exact});
@@ -76,6 +78,8 @@ Move Engine::think(const ThinkLimits& limits)
             break;
         ++depthReached;
     }
+    if (helpers)
+        helpers->stop();
     s.nodeLimit = NoNodeLimit;
     // Also after the clock: the state must always be that of the move made.
     gameState = classifyResult(move);

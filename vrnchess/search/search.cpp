@@ -62,9 +62,12 @@ void Search::makeChildMove(Board& board, const Move& move)
     ++nodes;
     // A stop request or the node limit ends the think as the clock does,
     // tested in every node kind, so within 1024 moves.
-    if ((nodes & 1023) == 0 && stopOrNodeLimit()) {
-        timedOut = 1;
-        throw OutOfTime{};
+    if ((nodes & 1023) == 0) {
+        publishedNodes.store(totalNodes + nodes, std::memory_order_relaxed);
+        if (stopOrNodeLimit()) {
+            timedOut = 1;
+            throw OutOfTime{};
+        }
     }
     if (ply > selectiveDepth)
         selectiveDepth = ply;
@@ -108,7 +111,11 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 
     // 8. Transposition cut-offs, below the root only: a cut at the root
     // would end the iteration without a move of this position.
-    if (ply != 0 && hashTable->entryCount) {
+    if (ply != 0 && sharedTable) {
+        int score;
+        if (sharedCutOff(board, key, depth, alpha, beta, score))
+            return score;
+    } else if (ply != 0 && hashTable->entryCount) {
         const HashEntry* held = hashTable->find(key);
         if (held && held->depth >= depth) {
             const HashEntry& slot = *held;
@@ -156,7 +163,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     orderMoves(list, ply, key);
     if (list.count == 0) {
         const int s = inCheck ? ply - MateScore : 0;
-        hashTable->store(key, 12, s, Move{}, Exact);
+        storeResult(key, 12, s, Move{}, Exact);
         return s;
     }
 
@@ -200,15 +207,54 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             historyScore[m.color][m.from][m.to] += depth;
             updatePV(m);
             if (s >= beta) {
-                hashTable->store(key, depth, s, m, LowerBound);
+                storeResult(key, depth, s, m, LowerBound);
                 return s;
             }
         }
     }
 
     // 15.
-    hashTable->store(key, depth, alpha, bound == Exact ? best : Move{}, bound);
+    storeResult(key, depth, alpha, bound == Exact ? best : Move{}, bound);
     return alpha;
+}
+
+bool Search::sharedCutOff(Board& board, std::uint64_t key, int depth, int alpha, int beta, int& score)
+{
+    SharedEntry entry;
+    if (!sharedTable->find(key, entry) || entry.depth < depth)
+        return false;
+    if (entry.bound == LowerBound && entry.score >= beta) {
+        score = beta;
+        return true;
+    }
+    if (entry.bound == UpperBound && entry.score <= alpha) {
+        score = alpha;
+        return true;
+    }
+    if (entry.bound != Exact)
+        return false;
+    if (entry.score < beta) {
+        Move tableMove = entry.move;
+        if (!tableMove.isNone()) {
+            MoveList list;
+            generateMoves(board, list);
+            const Move* match = nullptr;
+            for (int i = 0; i < list.count && !match; ++i) {
+                const Move& m = list.moves[i];
+                if (m.from == tableMove.from && m.to == tableMove.to && m.isPromotion == tableMove.isPromotion
+                    && m.promotionType == tableMove.promotionType)
+                    match = &m;
+            }
+            if (!match)
+                return false;
+            tableMove = *match;
+            tableMove.value = 0;
+        }
+        updatePV(tableMove);
+        pvSearchedLength[ply] = tableMove.isNone() ? ply : ply + 1;
+    }
+    score = entry.score;
+    return true;
 }
 
 int Search::quiesce(Board& board, int alpha, int beta)
@@ -216,7 +262,9 @@ int Search::quiesce(Board& board, int alpha, int beta)
     // The move ordering may look this node up; its tag can load meanwhile.
     // (Not the slot: a slot's page is seldom mapped in the processor's
     // tables, and the prefetch waits for the mapping.)
-    if (hashTable->entryCount)
+    if (sharedTable)
+        sharedTable->prefetch(board.key);
+    else if (hashTable->entryCount)
         hashTable->prefetchTag(board.key);
     const int standPat = evaluation->evaluate(board);
     pvLength[ply] = pvSearchedLength[ply] = ply;
@@ -252,7 +300,7 @@ int Search::quiesce(Board& board, int alpha, int beta)
         }
     }
     if (list.count == 0 && inCheck) {
-        hashTable->store(key, 12, -MateScore, Move{}, Exact);
+        storeResult(key, 12, -MateScore, Move{}, Exact);
         return -MateScore;
     }
     return alpha;
@@ -275,6 +323,7 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
             --ply;
         }
         totalNodes += nodes;
+        publishedNodes.store(totalNodes, std::memory_order_relaxed);
         return 0;
     }
     // A root where no move raised alpha (every move loses to a mate the
@@ -288,6 +337,7 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
     }
     bestLine[0].value = static_cast<std::int16_t>(s);
     totalNodes += nodes;
+    publishedNodes.store(totalNodes, std::memory_order_relaxed);
     return s;
 }
 
@@ -327,6 +377,23 @@ void Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
         return;
     }
 
+    if (sharedTable) {
+        // Only a move of the list goes to the front: the table's copy may be
+        // another position's.
+        SharedEntry entry;
+        if (!sharedTable->find(key, entry) || entry.move.isNone())
+            return;
+        const Move& h = entry.move;
+        for (int j = 0; j < list.count; ++j) {
+            const Move& m = list.moves[j];
+            if (m.from == h.from && m.to == h.to && m.isPromotion == h.isPromotion
+                && m.promotionType == h.promotionType) {
+                bringToFront(j, m);
+                return;
+            }
+        }
+        return;
+    }
     if (hashTable->entryCount == 0)
         return;
     const HashEntry* slot = hashTable->find(key);

@@ -5,6 +5,7 @@
 #include "vrnchess/eval/evaluation.h"
 #include "vrnchess/eval/evaluation_parameters.h"
 #include "vrnchess/search/hash_table.h"
+#include "vrnchess/search/shared_hash_table.h"
 
 #include <atomic>
 #include <cstdint>
@@ -75,6 +76,13 @@ public:
     // Moves made by all iterations of the current think.
     std::int64_t totalNodes = 0;
     std::unique_ptr<HashTable> hashTable;
+    // The table of a parallel think, shared with the other threads' searches
+    // and not owned; while set, every probe and store goes to it instead of
+    // hashTable.
+    SharedHashTable* sharedTable = nullptr;
+    // totalNodes + nodes as other threads may read it: written every 1024
+    // moves and after each iteration.
+    std::atomic<std::int64_t> publishedNodes{0};
 
 private:
     bool stopOrNodeLimit() const
@@ -85,6 +93,17 @@ private:
     // A move of the line: made, counted, and the deepest ply noted.
     void makeChildMove(Board& board, const Move& move);
     bool extensionAllowed() const;
+    void storeResult(std::uint64_t key, int depth, int score, const Move& move, Bound bound)
+    {
+        if (sharedTable)
+            sharedTable->store(key, depth, score, move, bound);
+        else
+            hashTable->store(key, depth, score, move, bound);
+    }
+    // The transposition cut-off from the shared table: true with `score` set
+    // when its entry decides the node. An exact entry counts only when its
+    // move is one of the position's legal moves.
+    bool sharedCutOff(Board& board, std::uint64_t key, int depth, int alpha, int beta, int& score);
 };
 
 } // namespace vrnchess

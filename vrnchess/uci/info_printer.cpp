@@ -24,6 +24,8 @@ int hashFullPerMille(const HashTable& table)
     return static_cast<int>(used * 1000 / sample);
 }
 
+int hashFullPerMille(const SharedHashTable& table) { return table.usedPerMille(HashFullSample); }
+
 std::string uciScoreText(int score)
 {
     // A mate found at ply p scores MateScore - p for the winner; the
@@ -41,7 +43,7 @@ void InfoPrinter::iterationDone(const IterationReport& report)
     const std::int64_t nps = report.totalNodes * 1000 / std::max<std::int64_t>(time, 1);
     const std::string counters = "nodes " + std::to_string(report.totalNodes) + " nps " + std::to_string(nps)
                                  + " time " + std::to_string(time) + " hashfull "
-                                 + std::to_string(hashFullPerMille(table));
+                                 + std::to_string(sharedTable ? hashFullPerMille(*sharedTable) : hashFullPerMille(table));
     // An iteration cut off found nothing new; only the counters moved on.
     if (report.timedOut) {
         output.line("info " + counters);

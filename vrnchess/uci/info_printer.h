@@ -3,6 +3,7 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/engine/thinking_listener.h"
 #include "vrnchess/search/hash_table.h"
+#include "vrnchess/search/shared_hash_table.h"
 #include "vrnchess/uci/uci_output.h"
 
 #include <string>
@@ -11,6 +12,7 @@ namespace vrnchess {
 
 // Per-mille of the table's slots in use, from a sample of its first slots.
 int hashFullPerMille(const HashTable& table);
+int hashFullPerMille(const SharedHashTable& table);
 
 // The score as UCI writes it: "cp X", or "mate N" (negative: being mated)
 // for the search's mate scores.
@@ -22,9 +24,11 @@ std::string uciScoreText(int score);
 class InfoPrinter final : public ThinkingListener {
 public:
     // `root` is the searched position on a board of the caller's, used only
-    // while the think runs; it is left as it was after each line.
-    InfoPrinter(UciOutput& out, Board& rootBoard, const HashTable& hashTable)
-        : output(out), root(rootBoard), table(hashTable)
+    // while the think runs; it is left as it was after each line. The
+    // shared table, when given, is the one in use and `hashfull` reads it.
+    InfoPrinter(UciOutput& out, Board& rootBoard, const HashTable& hashTable,
+                const SharedHashTable* sharedHashTable = nullptr)
+        : output(out), root(rootBoard), table(hashTable), sharedTable(sharedHashTable)
     {
     }
 
@@ -34,6 +38,7 @@ private:
     UciOutput& output;
     Board& root;
     const HashTable& table;
+    const SharedHashTable* sharedTable;
 };
 
 } // namespace vrnchess

@@ -114,6 +114,9 @@ std::optional<std::int64_t> optionNumber(std::string_view text, std::int64_t lea
     return value;
 }
 
+// The machine's hardware threads, at least 1 (the count may be unknown).
+std::int64_t maxThreads() { return std::max<std::int64_t>(std::thread::hardware_concurrency(), 1); }
+
 class UciDriver {
 public:
     UciDriver(Engine& e, std::istream& in, std::ostream& out)
@@ -169,6 +172,7 @@ void UciDriver::identify()
     output.line("option name Hash type spin default " + std::to_string(DefaultHashMebibytes) + " min "
                 + std::to_string(MinHashMebibytes) + " max " + std::to_string(MaxHashMebibytes));
     output.line("option name Clear Hash type button");
+    output.line("option name Threads type spin default 1 min 1 max " + std::to_string(maxThreads()));
     output.line("option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead)
                 + " min 0 max " + std::to_string(MaxMoveOverhead));
     output.line("uciok");
@@ -244,13 +248,27 @@ void UciDriver::setOption(std::span<const std::string_view> words)
             return;
         }
         try {
-            engine.search->hashTable = std::make_unique<HashTable>(hashSlotsFor(*mebibytes));
+            engine.resizeHashTable(hashSlotsFor(*mebibytes));
         } catch (const std::bad_alloc&) {
             output.note("setoption Hash: not enough memory for " + std::to_string(*mebibytes)
                         + " MiB; the table stays as it was");
         }
     } else if (key == "clear hash") {
-        engine.search->hashTable->clear();
+        engine.clearHashTable();
+    } else if (key == "threads") {
+        const auto count = optionNumber(value, 1, maxThreads());
+        if (!count) {
+            output.note("setoption Threads: the value must be a whole number from 1 to "
+                        + std::to_string(maxThreads()));
+            return;
+        }
+        try {
+            engine.setThreads(static_cast<int>(*count));
+        } catch (const std::exception& error) {
+            engine.setThreads(1);
+            output.note(std::string("setoption Threads: could not start the threads (") + error.what()
+                        + "); searching on 1 thread");
+        }
     } else if (key == "move overhead") {
         const auto milliseconds = optionNumber(value, 0, MaxMoveOverhead);
         if (!milliseconds) {
@@ -291,7 +309,7 @@ void UciDriver::go(std::span<const std::string_view> words)
     const bool waitForStop = waitsForStop(*request, side);
 
     *root = *engine.board;
-    printer = std::make_unique<InfoPrinter>(output, *root, *engine.search->hashTable);
+    printer = std::make_unique<InfoPrinter>(output, *root, *engine.search->hashTable, engine.sharedTable.get());
     engine.listener = printer.get();
     engine.search->stopRequested.store(false);
     stopped = false;

@@ -1,0 +1,135 @@
+#include "vrnchess/engine/search_helpers.h"
+
+#include "vrnchess/board/random.h"
+#include "vrnchess/engine/think_limits.h"
+#include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/search/aspiration.h"
+
+namespace vrnchess {
+
+namespace {
+
+// Aspiration fails at one depth after which a helper searches it with the
+// full window, as the UCI think does.
+constexpr int HelperResearches = 3;
+
+// A multiplier with well-spread bits, so that helpers' seeds differ in every bit.
+constexpr std::uint32_t SeedSpread = 0x9E3779B9u;
+
+} // namespace
+
+SearchHelpers::SearchHelpers(int count, const EvaluationParameters& parameters, SharedHashTable& table)
+{
+    for (int i = 0; i < count; ++i) {
+        auto helper = std::make_unique<Helper>();
+        helper->search = std::make_unique<Search>(parameters);
+        // The helper stores nothing of its own: its private table goes.
+        helper->search->hashTable = std::make_unique<HashTable>(0);
+        helper->search->sharedTable = &table;
+        helpers.push_back(std::move(helper));
+    }
+    for (int i = 0; i < count; ++i)
+        helpers[static_cast<std::size_t>(i)]->thread = std::thread(&SearchHelpers::run, this, i);
+}
+
+SearchHelpers::~SearchHelpers()
+{
+    stop();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        quitting = true;
+    }
+    wake.notify_all();
+    for (auto& helper : helpers)
+        helper->thread.join();
+}
+
+void SearchHelpers::start(const Board& root)
+{
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return busy == 0; });
+        for (auto& helper : helpers) {
+            if (helper->board)
+                *helper->board = root;
+            else
+                helper->board = std::make_unique<Board>(root);
+            helper->search->stopRequested.store(false);
+            helper->search->publishedNodes.store(0);
+        }
+        ++generation;
+        busy = count();
+    }
+    wake.notify_all();
+}
+
+void SearchHelpers::stop()
+{
+    for (auto& helper : helpers)
+        helper->search->stopRequested.store(true);
+    std::unique_lock<std::mutex> lock(mutex);
+    idle.wait(lock, [this] { return busy == 0; });
+}
+
+std::int64_t SearchHelpers::nodes() const
+{
+    std::int64_t sum = 0;
+    for (const auto& helper : helpers)
+        sum += helper->search->publishedNodes.load(std::memory_order_relaxed);
+    return sum;
+}
+
+void SearchHelpers::run(int index)
+{
+    seedRandom(SeedSpread * static_cast<std::uint32_t>(index + 1));
+    Helper& helper = *helpers[static_cast<std::size_t>(index)];
+    std::uint64_t seen = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [&] { return quitting || generation != seen; });
+            if (quitting)
+                return;
+            seen = generation;
+        }
+        think(*helper.search, *helper.board, index);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            --busy;
+        }
+        idle.notify_all();
+    }
+}
+
+void SearchHelpers::think(Search& search, Board& board, int index)
+{
+    MoveList rootMoves;
+    generateMoves(board, rootMoves);
+    search.totalNodes = 0;
+    if (rootMoves.count == 0)
+        return;
+    search.bestLine[0] = rootMoves.moves[0];
+    search.bestLine[0].value = 0;
+    search.bestLineLength = 1;
+    search.bestLineShown = 1;
+    AspirationWindow window;
+    int failedSearches = 0;
+    int depth = 1 + (index & 1);
+    const std::int64_t deadline = readClock() + NoTimeLimit;
+    while (depth < MainSearchPlyLimit && !search.stopRequested.load(std::memory_order_relaxed)) {
+        search.searchRoot(board, depth, window.searchAlpha(), window.searchBeta(), deadline);
+        if (search.timedOut)
+            return;
+        if (!window.record(search.bestLine[0].value, depth)) {
+            if (++failedSearches >= HelperResearches) {
+                window = AspirationWindow{};
+                failedSearches = 0;
+            }
+            continue;
+        }
+        failedSearches = 0;
+        ++depth;
+    }
+}
+
+} // namespace vrnchess

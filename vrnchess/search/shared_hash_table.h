@@ -1,0 +1,71 @@
+#pragma once
+
+#include "vrnchess/board/move.h"
+#include "vrnchess/search/hash_table.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace vrnchess {
+
+// What a slot of the shared table holds, unpacked.
+struct SharedEntry {
+    int depth = 0;
+    Bound bound = EmptySlot;
+    int score = 0;
+    Move move{}; // `value` 0; a legal move only once matched against the position's moves
+
+    bool operator==(const SharedEntry&) const = default;
+};
+
+// The transposition table of a parallel think, read and written by every
+// thread at once without a lock. Addressed and replaced as HashTable is: one
+// slot per index from the low key bits, a shallower result never replaces a
+// deeper one of the same position.
+//
+// A slot is two 64-bit words, each loaded and stored whole (relaxed atomics):
+//
+//   check = key ^ data
+//   data  = bits  0- 5 to          6-11 from        12-14 pieceType
+//                15    color      16-18 promotion  19-20 castling
+//                21-23 capturedType                24-25 targetColor
+//                26 isCapture  27 isPromotion  28 givesCheck
+//                32-39 depth      40-41 bound      48-63 score (two's complement)
+//
+// Two threads storing into one slot at once can leave the words of
+// different stores side by side; the pair then fails the key test, since
+// check ^ data gives the key only for words of one store. A slot whose data
+// makes no sense (an empty bound, a score beyond a mate) is never found.
+// What a found slot says is still only as good as a 64-bit key: its move is
+// matched against the legal moves of the position before it is used.
+class SharedHashTable {
+public:
+    struct Slot {
+        std::atomic<std::uint64_t> check{0};
+        std::atomic<std::uint64_t> data{0};
+    };
+
+    // `count` must be a power of two, at least 1.
+    explicit SharedHashTable(std::uint32_t count);
+
+    // The slot of `key`, unpacked into `entry`, if it holds that position.
+    bool find(std::uint64_t key, SharedEntry& entry) const;
+    void store(std::uint64_t key, int depth, int score, const Move& move, Bound bound);
+    void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots[index(key)]); }
+    // Not while a search uses the table.
+    void clear();
+    // Per-mille of the first `sample` slots in use.
+    int usedPerMille(std::uint32_t sample) const;
+
+    static std::uint64_t pack(int depth, int score, const Move& move, Bound bound);
+    static SharedEntry unpack(std::uint64_t data);
+
+    std::unique_ptr<Slot[]> slots;
+    std::uint32_t entryCount;
+
+private:
+    std::uint32_t index(std::uint64_t key) const { return static_cast<std::uint32_t>(key) & (entryCount - 1); }
+};
+
+} // namespace vrnchess
