@@ -33,6 +33,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The machine's hardware threads, as the Threads option offers them.
+std::string maxThreadsText() { return std::to_string(std::max(std::thread::hardware_concurrency(), 1u)); }
+
 // The default Hash is the default table's size, whatever a slot takes.
 const std::string Handshake = "id name vrnchess 1.0\n"
                               "id author the vrnchess developers\n"
@@ -40,6 +43,9 @@ const std::string Handshake = "id name vrnchess 1.0\n"
                               + std::to_string(DefaultHashMebibytes)
                               + " min 1 max 4096\n"
                                 "option name Clear Hash type button\n"
+                                "option name Threads type spin default 1 min 1 max "
+                              + maxThreadsText()
+                              + "\n"
                                 "option name Move Overhead type spin default 50 min 0 max 5000\n"
                                 "uciok\n";
 
@@ -249,7 +255,7 @@ constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w 
 TEST(UciDriver, HandshakeAndReadiness)
 {
     UciSession uci;
-    EXPECT_EQ(uci.output.text(), std::string("\n") + Handshake);
+    EXPECT_EQ(uci.output.text(), "\n" + Handshake);
     EXPECT_EQ(uci.ask("uci"), Handshake);
     EXPECT_EQ(uci.ask("debug on"), "");
     EXPECT_EQ(uci.ask("   "), "");
@@ -657,11 +663,118 @@ TEST(UciDriver, TheConsoleWordSwitchesOnACleanLine)
 {
     const auto dir = testing_support::makeTemporaryDirectory("uci-console");
     auto result = testing_support::runProgram(VRNCHESS_PROGRAM, "uci\nisready\nquit\n", dir);
-    EXPECT_EQ(result.output, std::string("vrnchess 1.0\nvrn> \n") + Handshake + "readyok\n");
+    EXPECT_EQ(result.output, "vrnchess 1.0\nvrn> \n" + Handshake + "readyok\n");
     EXPECT_EQ(result.exitStatus, 0);
     result = testing_support::runProgram(VRNCHESS_PROGRAM, "uci\nposition startpos\ngo depth 3\nisready\n", dir);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_NE(result.output.find("readyok\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace vrnchess
+
+namespace vrnchess {
+namespace {
+
+TEST(UciThreads, OptionTakesWholeNumbersWithinTheMachinesThreads)
+{
+    UciSession uci;
+    const std::string refusal =
+        "info string setoption Threads: the value must be a whole number from 1 to " + maxThreadsText() + "\n";
+    const std::string beyond = std::to_string(std::max(std::thread::hardware_concurrency(), 1u) + 1);
+    for (const std::string bad : {"0", "-1", beyond.c_str(), "two", "", "1.5", "99999999999999999999"}) {
+        EXPECT_EQ(uci.ask("setoption name Threads value " + bad), refusal) << bad;
+        EXPECT_EQ(uci.engine.threads(), 1) << bad;
+    }
+    if (std::thread::hardware_concurrency() >= 2) {
+        EXPECT_EQ(uci.ask("setoption name threads value 2"), "");
+        EXPECT_EQ(uci.engine.threads(), 2);
+        EXPECT_EQ(uci.ask("setoption name Threads value 0"), refusal);
+        EXPECT_EQ(uci.engine.threads(), 2);
+    }
+    EXPECT_EQ(uci.ask("setoption name Threads value 1"), "");
+    EXPECT_EQ(uci.engine.threads(), 1);
+    EXPECT_EQ(uci.engine.sharedTable, nullptr);
+}
+
+// More threads than the machine has are refused by the option, not by the
+// engine: these searches run the helpers on any machine.
+class UciThreadsSession : public UciSession {
+public:
+    explicit UciThreadsSession(int threads) { engine.setThreads(threads); }
+};
+
+TEST(UciThreads, SearchesOnSeveralThreadsPrintLegalLinesAndMovesAndCountEveryThread)
+{
+    UciThreadsSession uci(3);
+    const struct {
+        std::string fen;
+        std::string go;
+    } cases[] = {
+        {StartFen, "go depth 6"},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "go movetime 300"},
+        {"8/2k5/3p4/p2P1p2/P2P1P2/8/3K4/8 w - - 0 1", "go wtime 1000 btime 1000 winc 10 binc 10"},
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go movetime 200"},
+        {"7k/P7/8/8/8/8/6p1/K7 w - - 0 1", "go movetime 200"},
+    };
+    for (const auto& c : cases) {
+        uci.ask("position fen " + c.fen);
+        const std::string text = uci.search(c.go);
+        SCOPED_TRACE(c.go + " on " + c.fen);
+        expectSoundSearch(text, c.fen);
+        EXPECT_EQ(c.fen.find(uci.engine.board->toFen() + " "), 0u);
+        // Every thread's moves count: more than the main search made alone
+        // (where it makes more than a few: a mate in one takes one move).
+        if (uci.engine.search->totalNodes > 100000) {
+            EXPECT_GT(uci.engine.thinkNodes(), uci.engine.search->totalNodes);
+        }
+    }
+    const std::string mate = uci.search("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 4");
+    EXPECT_EQ(bestMoveOf(mate), "d1d8");
+}
+
+TEST(UciThreads, StopAndQuitEndEveryThread)
+{
+    UciThreadsSession uci(4);
+    uci.ask("position startpos moves e2e4 e7e5");
+    for (int round = 0; round < 3; ++round) {
+        const std::size_t from = uci.output.text().size();
+        uci.send("go infinite");
+        ASSERT_TRUE(uci.output.waitFor("info depth 4 ", from));
+        const auto sent = std::chrono::steady_clock::now();
+        uci.send("stop");
+        ASSERT_TRUE(uci.output.waitFor("bestmove", from));
+        ASSERT_TRUE(uci.waitForLineEnd(from));
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+        expectSoundSearch(uci.output.text().substr(from),
+                          "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
+        // No helper is still searching: their count stands still.
+        const std::int64_t nodes = uci.engine.helpers->nodes();
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(uci.engine.helpers->nodes(), nodes);
+    }
+    // A clock ends them as well, and quit in the middle of a search returns.
+    uci.search("go wtime 300 btime 300");
+    uci.send("go infinite");
+    uci.send("quit");
+    uci.endInput();
+    EXPECT_TRUE(uci.finished);
+}
+
+TEST(UciThreads, HashAndClearHashReachTheSharedTable)
+{
+    UciThreadsSession uci(2);
+    EXPECT_EQ(uci.ask("setoption name Hash value 1"), "");
+    uci.search("position startpos\ngo depth 6");
+    EXPECT_GT(hashFullPerMille(*uci.engine.sharedTable), 0);
+    EXPECT_EQ(uci.ask("setoption name Clear Hash"), "");
+    EXPECT_EQ(hashFullPerMille(*uci.engine.sharedTable), 0);
+    EXPECT_EQ(uci.ask("setoption name Hash value 2"), "");
+    EXPECT_EQ(uci.engine.sharedTable->entryCount, 65536u);
+    EXPECT_EQ(uci.engine.search->hashTable->entryCount, 65536u);
+    EXPECT_EQ(uci.engine.search->sharedTable, uci.engine.sharedTable.get());
+    EXPECT_EQ(uci.engine.threads(), 2);
+    expectSoundSearch(uci.search("go depth 5"), StartFen);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ int perftMode(int argc, char** argv);
 int searchMode(int argc, char** argv);
 int thinkMode(int argc, char** argv);
 int benchMode(int argc, char** argv);
+int depthTimeMode(int argc, char** argv);
 int evalMode(int argc, char** argv);
 int evalSpeedMode(int argc, char** argv);
 int matchMode(int argc, char** argv);

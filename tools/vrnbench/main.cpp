@@ -47,9 +47,10 @@ struct Mode {
 
 constexpr Mode modes[] = {
     {"perft", "perft DEPTH [FEN]", vrnbench::perftMode},
-    {"search", "search DEPTH [FEN]", vrnbench::searchMode},
-    {"think", "think MILLISECONDS [FEN]", vrnbench::thinkMode},
+    {"search", "search DEPTH [FEN] [--threads N]", vrnbench::searchMode},
+    {"think", "think MILLISECONDS [FEN] [--threads N]", vrnbench::thinkMode},
     {"bench", "bench [DEPTH]", vrnbench::benchMode},
+    {"depthtime", "depthtime DEPTH [--threads N]", vrnbench::depthTimeMode},
     {"eval", "eval [FEN]", vrnbench::evalMode},
     {"evalspeed", "evalspeed [ROUNDS]", vrnbench::evalSpeedMode},
     {"match", "match GAMES MILLISECONDS CORES [CORES...]", vrnbench::matchMode},

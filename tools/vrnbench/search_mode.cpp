@@ -7,6 +7,7 @@
 #include "vrnchess/search/move_ordering.h"
 
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -17,10 +18,33 @@ using namespace vrnchess;
 
 namespace {
 
+// The most threads a mode accepts; more than the machine has only slows it.
+constexpr int MaxThreads = 256;
+
+// Takes a trailing `--threads N` off the arguments; false (with a message) when malformed.
+bool takeThreads(int& argc, char** argv, int& threads)
+{
+    threads = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--threads") != 0)
+            continue;
+        if (i + 1 >= argc || !parseInt(argv[i + 1], threads) || threads < 1 || threads > MaxThreads) {
+            std::fprintf(stderr, "vrnbench: --threads needs a number from 1 to %d\n", MaxThreads);
+            return false;
+        }
+        for (int j = i; j + 2 < argc; ++j)
+            argv[j] = argv[j + 2];
+        argc -= 2;
+        return true;
+    }
+    return true;
+}
+
 // Thinks on the position and prints the thinking lines and the summary.
-int thinkAndReport(int timeLimit, int depthLimit, const char* fen)
+int thinkAndReport(int timeLimit, int depthLimit, const char* fen, int threads)
 {
     auto engine = std::make_unique<Engine>();
+    engine->setThreads(threads);
     engine->newGame(true);
     if (!setUpBoard(*engine->board, fen))
         return 2;
@@ -29,7 +53,7 @@ int thinkAndReport(int timeLimit, int depthLimit, const char* fen)
     const auto start = Clock::now();
     const Move move = engine->think(timeLimit, depthLimit);
     const long long ms = millisecondsSince(start);
-    const auto nodes = static_cast<unsigned long long>(engine->search->totalNodes);
+    const auto nodes = static_cast<unsigned long long>(engine->thinkNodes());
     std::printf("bestmove %s score %d depth %d nodes %llu time_ms %lld nps %lld\n", moveToText(move).c_str(),
                 move.value, engine->depthReached, nodes, ms, perSecond(nodes, ms));
     return 0;
@@ -37,26 +61,32 @@ int thinkAndReport(int timeLimit, int depthLimit, const char* fen)
 
 } // namespace
 
-// search DEPTH [FEN]: no time limit to speak of.
+// search DEPTH [FEN] [--threads N]: no time limit to speak of.
 int searchMode(int argc, char** argv)
 {
+    int threads = 1;
+    if (!takeThreads(argc, argv, threads))
+        return 2;
     int depth = 0;
     if (argc < 2 || !parseInt(argv[1], depth) || depth < 1 || depth > 60) {
         std::fprintf(stderr, "vrnbench: search needs a depth from 1 to 60\n");
         return 2;
     }
-    return thinkAndReport(INT_MAX / 2, depth, argc > 2 ? argv[2] : nullptr);
+    return thinkAndReport(INT_MAX / 2, depth, argc > 2 ? argv[2] : nullptr, threads);
 }
 
-// think MILLISECONDS [FEN]: the console's depth limit of 12.
+// think MILLISECONDS [FEN] [--threads N]: the console's depth limit of 12.
 int thinkMode(int argc, char** argv)
 {
+    int threads = 1;
+    if (!takeThreads(argc, argv, threads))
+        return 2;
     int ms = 0;
     if (argc < 2 || !parseInt(argv[1], ms) || ms < 1) {
         std::fprintf(stderr, "vrnbench: think needs a positive number of milliseconds\n");
         return 2;
     }
-    return thinkAndReport(ms, 12, argc > 2 ? argv[2] : nullptr);
+    return thinkAndReport(ms, 12, argc > 2 ? argv[2] : nullptr, threads);
 }
 
 namespace {
@@ -125,6 +155,45 @@ int benchMode(int argc, char** argv)
     }
     const long long ms = millisecondsSince(start);
     std::printf("bench %llu nodes %lld ms %lld nps\n", total, ms, perSecond(total, ms));
+    return 0;
+}
+
+// depthtime DEPTH [--threads N]: how long the think takes to complete DEPTH
+// on each bench position, from an empty table, with the bench's seed. The
+// summary's mean is the figure to compare between thread counts.
+int depthTimeMode(int argc, char** argv)
+{
+    int threads = 1;
+    if (!takeThreads(argc, argv, threads))
+        return 2;
+    int depth = 0;
+    if (argc != 2 || !parseInt(argv[1], depth) || depth < 1 || depth > 30) {
+        std::fprintf(stderr, "vrnbench: depthtime needs a depth from 1 to 30\n");
+        return 2;
+    }
+    auto engine = std::make_unique<Engine>();
+    engine->setThreads(threads);
+    unsigned long long totalNodes = 0;
+    long long totalMs = 0;
+    int positions = 0;
+    for (const char* fen : benchPositions) {
+        engine->newGame(true);
+        clearHistoryScores();
+        if (!setUpBoard(*engine->board, fen))
+            return 2;
+        seedRandom(BenchSeed);
+        const auto start = Clock::now();
+        const Move move = engine->think(INT_MAX / 2, depth);
+        const long long ms = millisecondsSince(start);
+        const auto nodes = static_cast<unsigned long long>(engine->thinkNodes());
+        totalNodes += nodes;
+        totalMs += ms;
+        ++positions;
+        std::printf("%-72s %s depth %d ms %lld nodes %llu\n", fen, moveToText(move).c_str(), engine->depthReached,
+                    ms, nodes);
+    }
+    std::printf("depthtime %d threads %d mean_ms %.1f total_ms %lld nodes %llu nps %lld\n", depth, threads,
+                static_cast<double>(totalMs) / positions, totalMs, totalNodes, perSecond(totalNodes, totalMs));
     return 0;
 }
 

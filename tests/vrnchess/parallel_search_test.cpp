@@ -1,0 +1,252 @@
+// The parallel think: the shared table's packing and its defences against
+// torn and foreign entries, helpers on it, and one thread staying the
+// single-threaded search.
+#include "known_positions.h"
+
+#include "vrnchess/board/random.h"
+#include "vrnchess/engine/engine.h"
+#include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/search/legal_line.h"
+#include "vrnchess/search/move_ordering.h"
+#include "vrnchess/search/search.h"
+#include "vrnchess/search/shared_hash_table.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace vrnchess {
+namespace {
+
+using testing_support::perftFens;
+
+bool isLegalIn(Board& board, const Move& move)
+{
+    MoveList list;
+    generateMoves(board, list);
+    for (int i = 0; i < list.count; ++i) {
+        Move m = list.moves[i];
+        m.value = move.value;
+        if (m == move)
+            return true;
+    }
+    return false;
+}
+
+// A move with every field set that no position of `board`'s has: squares
+// that no legal move joins, and fields out of the generator's range.
+Move foreignMove(Board& board)
+{
+    MoveList list;
+    generateMoves(board, list);
+    for (int from = 0; from < 64; ++from)
+        for (int to = 0; to < 64; ++to) {
+            bool taken = from == to;
+            for (int i = 0; i < list.count && !taken; ++i)
+                taken = list.moves[i].from == from && list.moves[i].to == to;
+            if (taken)
+                continue;
+            Move m;
+            m.from = static_cast<std::int8_t>(from);
+            m.to = static_cast<std::int8_t>(to);
+            m.pieceType = 7;
+            m.color = static_cast<std::int8_t>(board.sideToMove);
+            m.capturedType = King;
+            m.isCapture = 1;
+            m.targetColor = static_cast<std::int8_t>(board.sideToMove);
+            m.castling = 3;
+            return m;
+        }
+    return Move{};
+}
+
+TEST(SharedHashTable, EveryGeneratedMoveAndScorePacksAndUnpacksExactly)
+{
+    SharedHashTable table(1u << 10);
+    for (const char* fen : perftFens) {
+        Board board;
+        ASSERT_TRUE(board.loadFen(fen)) << fen;
+        MoveList list;
+        generateMoves(board, list);
+        for (int i = 0; i < list.count; ++i) {
+            Move move = list.moves[i];
+            move.value = 0;
+            for (const int score : {0, -1, 137, -MateScore, MateScore - 3, 32767 - 22768})
+                for (const Bound bound : {LowerBound, Exact, UpperBound}) {
+                    const std::uint64_t key = board.key + static_cast<std::uint64_t>(i);
+                    table.store(key, 99, score, move, bound);
+                    SharedEntry entry;
+                    ASSERT_TRUE(table.find(key, entry)) << fen;
+                    EXPECT_EQ(entry, (SharedEntry{99, bound, score, move})) << fen << " move " << i;
+                    table.clear();
+                }
+        }
+    }
+}
+
+TEST(SharedHashTable, ReplacesAsTheSingleThreadedTableAndRefusesTornOrSenselessSlots)
+{
+    SharedHashTable table(4);
+    Move e2e4;
+    e2e4.from = 12;
+    e2e4.to = 28;
+    // Same slot (low bits 1), two positions.
+    const std::uint64_t a = 0x1234567800000001ull;
+    const std::uint64_t b = 0x8765432100000005ull;
+    table.store(a, 6, 40, e2e4, Exact);
+    table.store(a, 3, -7, Move{}, UpperBound); // shallower, same position: kept out
+    SharedEntry entry;
+    ASSERT_TRUE(table.find(a, entry));
+    EXPECT_EQ(entry.depth, 6);
+    EXPECT_EQ(entry.score, 40);
+    table.store(b, 1, 5, Move{}, LowerBound); // another position: replaces
+    EXPECT_FALSE(table.find(a, entry));
+    ASSERT_TRUE(table.find(b, entry));
+    EXPECT_EQ(entry.bound, LowerBound);
+
+    // The check word of one store beside the data word of another.
+    const std::uint64_t dataA = SharedHashTable::pack(6, 40, e2e4, Exact);
+    const std::uint64_t dataB = SharedHashTable::pack(1, 5, Move{}, LowerBound);
+    SharedHashTable::Slot& slot = table.slots[1];
+    for (const auto& [check, data] : {std::pair{a ^ dataA, dataB}, std::pair{b ^ dataB, dataA}}) {
+        slot.check.store(check);
+        slot.data.store(data);
+        EXPECT_FALSE(table.find(a, entry));
+        EXPECT_FALSE(table.find(b, entry));
+    }
+    // Words that pass the key test but mean nothing: an empty bound, a score beyond any mate.
+    for (const std::uint64_t data :
+         {dataA & ~(std::uint64_t{3} << 40), (dataA & std::uint64_t{0x0000FFFFFFFFFFFF}) | (std::uint64_t{20000} << 48)}) {
+        slot.check.store(a ^ data);
+        slot.data.store(data);
+        EXPECT_FALSE(table.find(a, entry));
+    }
+    table.clear();
+    EXPECT_EQ(table.usedPerMille(4), 0);
+    EXPECT_FALSE(table.find(0, entry)); // an empty slot is no entry of key 0
+}
+
+// Every slot of the table garbage, and the slots of every position within
+// two plies of the root forged: deep exact entries and bounds whose moves
+// belong to no position there. The search must play and show only legal
+// moves, and leave the board as it found it.
+TEST(ParallelSearch, GarbageAndForeignEntriesNeverYieldAnIllegalMove)
+{
+    std::mt19937_64 noise(2026);
+    for (const char* fen : perftFens) {
+        SCOPED_TRACE(fen);
+        Search search(EvaluationParameters{});
+        SharedHashTable table(1u << 12);
+        search.sharedTable = &table;
+        Board board;
+        ASSERT_TRUE(board.loadFen(fen));
+        for (std::uint32_t i = 0; i < table.entryCount; ++i) {
+            table.slots[i].check.store(noise());
+            table.slots[i].data.store(noise());
+        }
+        auto forge = [&](Board& position, Bound bound) {
+            const std::uint64_t data = SharedHashTable::pack(60, bound == LowerBound ? -50 : 50,
+                                                             foreignMove(position), bound);
+            auto& slot = table.slots[position.key & (table.entryCount - 1)];
+            slot.check.store(position.key ^ data);
+            slot.data.store(data);
+        };
+        MoveList rootMoves;
+        generateMoves(board, rootMoves);
+        for (int i = 0; i < rootMoves.count; ++i) {
+            board.makeMove(rootMoves.moves[i]);
+            forge(board, Exact);
+            MoveList replies;
+            generateMoves(board, replies);
+            for (int j = 0; j < replies.count; ++j) {
+                board.makeMove(replies.moves[j]);
+                forge(board, (i + j) % 3 == 0 ? Exact : (i + j) % 3 == 1 ? LowerBound : UpperBound);
+                board.unmakeMove();
+            }
+            board.unmakeMove();
+        }
+        forge(board, Exact);
+
+        const std::string before = board.toFen();
+        search.totalNodes = 0;
+        search.bestLine[0] = rootMoves.moves[0];
+        search.bestLineLength = search.bestLineShown = 1;
+        for (int depth = 1; depth <= 4; ++depth) {
+            search.searchRoot(board, depth, -10000, 10000, readClock() + 1000000);
+            ASSERT_EQ(board.toFen(), before);
+            ASSERT_EQ(board.key, board.positionKey());
+            ASSERT_TRUE(isLegalIn(board, search.bestLine[0])) << "depth " << depth;
+            // An exact foreign entry one ply down, taken, would end the line
+            // after the root move: the table's move matches nothing there.
+            const int length = search.pvSearchedLength[0];
+            EXPECT_EQ(legalLineLength(board, search.bestLine, length), length) << "depth " << depth;
+            EXPECT_EQ(search.bestLineShown, length) << "depth " << depth;
+        }
+    }
+}
+
+TEST(ParallelSearch, ThinksOnSeveralThreadsGiveLegalMovesAndLines)
+{
+    auto engine = std::make_unique<Engine>();
+    engine->setThreads(4);
+    ASSERT_EQ(engine->threads(), 4);
+    for (const char* fen : perftFens) {
+        SCOPED_TRACE(fen);
+        engine->newGame(true);
+        ASSERT_TRUE(engine->board->loadFen(fen));
+        const std::string before = engine->board->toFen();
+        ThinkLimits limits;
+        limits.hardMilliseconds = 150;
+        limits.depth = 8;
+        const Move move = engine->think(limits);
+        EXPECT_EQ(engine->board->toFen(), before);
+        EXPECT_TRUE(isLegalIn(*engine->board, move));
+        const Search& s = *engine->search;
+        Move line[MaxPly];
+        std::copy(std::begin(s.bestLine), std::end(s.bestLine), line);
+        EXPECT_EQ(legalLineLength(*engine->board, line, s.bestLineShown), s.bestLineShown);
+        EXPECT_GT(engine->thinkNodes(), s.totalNodes);
+        EXPECT_GT(engine->helpers->nodes(), 0);
+    }
+}
+
+// Back on one thread the think is the single-threaded one, with a parallel
+// think run meanwhile on other threads of the process: the same moves from
+// the same seed as on an engine that never had helpers. (Not after a
+// parallel think of the same engine: the line tables keep what earlier
+// thinks left in them, which the move order reads.)
+TEST(ParallelSearch, OneThreadAfterSeveralSearchesAsTheSingleThreadedEngine)
+{
+    auto counts = [](Engine& engine) {
+        std::vector<std::int64_t> nodes;
+        for (const char* fen : perftFens) {
+            engine.newGame(true);
+            clearHistoryScores();
+            EXPECT_TRUE(engine.board->loadFen(fen));
+            seedRandom(20261222);
+            engine.think(INT_MAX / 2, 4);
+            nodes.push_back(engine.thinkNodes());
+        }
+        return nodes;
+    };
+    // The position keys are drawn when a board is made: the same draws for both.
+    seedRandom(5);
+    auto single = std::make_unique<Engine>();
+    const std::vector<std::int64_t> expected = counts(*single);
+    seedRandom(5);
+    auto switched = std::make_unique<Engine>();
+    switched->setThreads(3);
+    switched->setThreads(1);
+    auto parallel = std::make_unique<Engine>();
+    parallel->setThreads(3);
+    counts(*parallel);
+    EXPECT_EQ(switched->threads(), 1);
+    EXPECT_EQ(switched->search->sharedTable, nullptr);
+    EXPECT_EQ(counts(*switched), expected);
+}
+
+} // namespace
+} // namespace vrnchess
