@@ -126,6 +126,7 @@ constexpr const char* benchPositions[] = {
 };
 
 constexpr int BenchDepth = 5;
+constexpr int DepthTimeResearches = 8;
 constexpr std::uint32_t BenchSeed = 20261222;
 
 } // namespace
@@ -182,8 +183,13 @@ int depthTimeMode(int argc, char** argv)
         if (!setUpBoard(*engine->board, fen))
             return 2;
         seedRandom(BenchSeed);
+        ThinkLimits limits;
+        limits.depth = depth;
+        // As under UCI's `go depth`: with no clock, a score that keeps failing
+        // the window would repeat the depth for ever.
+        limits.researches = DepthTimeResearches;
         const auto start = Clock::now();
-        const Move move = engine->think(INT_MAX / 2, depth);
+        const Move move = engine->think(limits);
         const long long ms = millisecondsSince(start);
         const auto nodes = static_cast<unsigned long long>(engine->thinkNodes());
         totalNodes += nodes;
@@ -191,6 +197,7 @@ int depthTimeMode(int argc, char** argv)
         ++positions;
         std::printf("%-72s %s depth %d ms %lld nodes %llu\n", fen, moveToText(move).c_str(), engine->depthReached,
                     ms, nodes);
+        std::fflush(stdout);
     }
     std::printf("depthtime %d threads %d mean_ms %.1f total_ms %lld nodes %llu nps %lld\n", depth, threads,
                 static_cast<double>(totalMs) / positions, totalMs, totalNodes, perSecond(totalNodes, totalMs));
