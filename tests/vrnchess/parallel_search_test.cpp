@@ -1,6 +1,6 @@
 // The parallel think: the shared table's packing and its defences against
-// torn and foreign entries, helpers on it, and one thread staying the
-// single-threaded search.
+// torn and foreign entries, helpers on it, one thread staying the
+// single-threaded search, and vrnbench's thread counts.
 #include "known_positions.h"
 
 #include "vrnchess/board/random.h"
@@ -14,9 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <random>
+#include <regex>
+#include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace vrnchess {
 namespace {
@@ -246,6 +251,78 @@ TEST(ParallelSearch, OneThreadAfterSeveralSearchesAsTheSingleThreadedEngine)
     EXPECT_EQ(switched->threads(), 1);
     EXPECT_EQ(switched->search->sharedTable, nullptr);
     EXPECT_EQ(counts(*switched), expected);
+}
+
+// ---------------------------------------------------------------------------
+// vrnbench's thread counts.
+
+struct BenchRun {
+    std::vector<std::string> lines;
+    int status = -1;
+};
+
+BenchRun runBench(const std::string& arguments)
+{
+    const std::string command = std::string(VRNBENCH_PROGRAM) + " " + arguments + " 2>/dev/null";
+    BenchRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::string line;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        line += buffer;
+        if (line.back() == '\n') {
+            line.pop_back();
+            run.lines.push_back(line);
+            line.clear();
+        }
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(VrnbenchThreads, SearchThinkAndDepthTimeTakeThreadCounts)
+{
+    const struct {
+        std::string arguments;
+        std::string summary; // the start of the last line
+    } cases[] = {
+        {"search 5 --threads 3", "bestmove "},
+        {"think 200 '6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1' --threads 2", "bestmove d1d8 "},
+        {"search 4 --threads 1 'r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1'", "bestmove "},
+    };
+    for (const auto& c : cases) {
+        const BenchRun run = runBench(c.arguments);
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(run.status, 0);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.back().rfind(c.summary, 0), 0u) << run.lines.back();
+    }
+
+    // Every position searched with each count in turn, a summary per count.
+    const BenchRun run = runBench("depthtime 3 --threads 1,3");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_GE(run.lines.size(), 3u);
+    const std::size_t positions = run.lines.size() - 2;
+    // A mate found ends the think before the depth (the mated positions
+    // have no move to search: depth 0, the no-move a1a1).
+    const std::regex position(R"(\S+ [wb] \S+ \S+ \d+ \d+ +\| t1 [a-h1-8qrbnQRBN]{4,5} d[0-3] \d+ ms)"
+                              R"( \| t3 [a-h1-8qrbnQRBN]{4,5} d[0-3] \d+ ms)");
+    for (std::size_t i = 0; i < positions; ++i)
+        EXPECT_TRUE(std::regex_match(run.lines[i], position)) << run.lines[i];
+    EXPECT_EQ(run.lines[positions].rfind("depthtime 3 threads 1 ", 0), 0u) << run.lines[positions];
+    EXPECT_NE(run.lines[positions].find(" speedup 1.00"), std::string::npos) << run.lines[positions];
+    EXPECT_EQ(run.lines[positions + 1].rfind("depthtime 3 threads 3 ", 0), 0u) << run.lines[positions + 1];
+
+    for (const char* bad : {"search 4 --threads 0", "search 4 --threads", "think 100 --threads x",
+                            "search 4 --threads 257", "depthtime 3 --threads 1,", "depthtime 3 --threads 1,,2",
+                            "depthtime 3 --threads 2,0"}) {
+        const BenchRun refused = runBench(bad);
+        EXPECT_EQ(refused.status, 2) << bad;
+        EXPECT_TRUE(refused.lines.empty()) << bad;
+    }
 }
 
 } // namespace

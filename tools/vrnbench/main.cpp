@@ -50,7 +50,7 @@ constexpr Mode modes[] = {
     {"search", "search DEPTH [FEN] [--threads N]", vrnbench::searchMode},
     {"think", "think MILLISECONDS [FEN] [--threads N]", vrnbench::thinkMode},
     {"bench", "bench [DEPTH]", vrnbench::benchMode},
-    {"depthtime", "depthtime DEPTH [--threads N]", vrnbench::depthTimeMode},
+    {"depthtime", "depthtime DEPTH [--threads N[,N...]]", vrnbench::depthTimeMode},
     {"eval", "eval [FEN]", vrnbench::evalMode},
     {"evalspeed", "evalspeed [ROUNDS]", vrnbench::evalSpeedMode},
     {"match", "match GAMES MILLISECONDS CORES [CORES...]", vrnbench::matchMode},

@@ -6,11 +6,14 @@
 #include "vrnchess/engine/thinking_line.h"
 #include "vrnchess/search/move_ordering.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vrnbench {
 
@@ -38,6 +41,23 @@ bool takeThreads(int& argc, char** argv, int& threads)
         return true;
     }
     return true;
+}
+
+// Comma-separated thread counts, each from 1 to MaxThreads, appended to `counts`.
+bool parseThreadList(const char* text, std::vector<int>& counts)
+{
+    std::string rest = text;
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        const std::string item = rest.substr(0, comma);
+        int count = 0;
+        if (!parseInt(item.c_str(), count) || count < 1 || count > MaxThreads)
+            return false;
+        counts.push_back(count);
+        if (comma == std::string::npos)
+            return true;
+        rest = rest.substr(comma + 1);
+    }
 }
 
 // Thinks on the position and prints the thinking lines and the summary.
@@ -159,48 +179,79 @@ int benchMode(int argc, char** argv)
     return 0;
 }
 
-// depthtime DEPTH [--threads N]: how long the think takes to complete DEPTH
-// on each bench position, from an empty table, with the bench's seed. The
-// summary's mean is the figure to compare between thread counts.
+// depthtime DEPTH [--threads N[,N...]]: how long the think takes to
+// complete DEPTH on each bench position, from an empty table, with the
+// bench's seed. Several thread counts are measured side by side: each
+// position is searched with every count in turn before the next one, so
+// that a change in the machine's load meets all of them alike. The summary
+// line of each count gives its mean and its speed-up over the first count.
 int depthTimeMode(int argc, char** argv)
 {
-    int threads = 1;
-    if (!takeThreads(argc, argv, threads))
-        return 2;
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--threads") != 0)
+            continue;
+        if (i + 1 >= argc || !parseThreadList(argv[i + 1], counts)) {
+            std::fprintf(stderr, "vrnbench: --threads needs numbers from 1 to %d, separated by commas\n",
+                         MaxThreads);
+            return 2;
+        }
+        for (int j = i; j + 2 < argc; ++j)
+            argv[j] = argv[j + 2];
+        argc -= 2;
+        break;
+    }
+    if (counts.empty())
+        counts.push_back(1);
     int depth = 0;
     if (argc != 2 || !parseInt(argv[1], depth) || depth < 1 || depth > 30) {
         std::fprintf(stderr, "vrnbench: depthtime needs a depth from 1 to 30\n");
         return 2;
     }
-    auto engine = std::make_unique<Engine>();
-    engine->setThreads(threads);
-    unsigned long long totalNodes = 0;
-    long long totalMs = 0;
+    struct Run {
+        std::unique_ptr<Engine> engine;
+        unsigned long long nodes = 0;
+        long long ms = 0;
+    };
+    std::vector<Run> runs(counts.size());
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+        // The same position keys for every engine.
+        seedRandom(BenchSeed);
+        runs[c].engine = std::make_unique<Engine>();
+        runs[c].engine->setThreads(counts[c]);
+    }
     int positions = 0;
     for (const char* fen : benchPositions) {
-        engine->newGame(true);
-        clearHistoryScores();
-        if (!setUpBoard(*engine->board, fen))
-            return 2;
-        seedRandom(BenchSeed);
-        ThinkLimits limits;
-        limits.depth = depth;
-        // As under UCI's `go depth`: with no clock, a score that keeps failing
-        // the window would repeat the depth for ever.
-        limits.researches = DepthTimeResearches;
-        const auto start = Clock::now();
-        const Move move = engine->think(limits);
-        const long long ms = millisecondsSince(start);
-        const auto nodes = static_cast<unsigned long long>(engine->thinkNodes());
-        totalNodes += nodes;
-        totalMs += ms;
-        ++positions;
-        std::printf("%-72s %s depth %d ms %lld nodes %llu\n", fen, moveToText(move).c_str(), engine->depthReached,
-                    ms, nodes);
+        std::printf("%-72s", fen);
+        for (std::size_t c = 0; c < counts.size(); ++c) {
+            Engine& engine = *runs[c].engine;
+            engine.newGame(true);
+            clearHistoryScores();
+            if (!setUpBoard(*engine.board, fen))
+                return 2;
+            seedRandom(BenchSeed);
+            ThinkLimits limits;
+            limits.depth = depth;
+            // As under UCI's `go depth`: with no clock, a score that keeps
+            // failing the window would repeat the depth for ever.
+            limits.researches = DepthTimeResearches;
+            const auto start = Clock::now();
+            const Move move = engine.think(limits);
+            const long long ms = millisecondsSince(start);
+            const auto nodes = static_cast<unsigned long long>(engine.thinkNodes());
+            runs[c].nodes += nodes;
+            runs[c].ms += ms;
+            std::printf(" | t%d %s d%d %lld ms", counts[c], moveToText(move).c_str(), engine.depthReached, ms);
+        }
+        std::printf("\n");
         std::fflush(stdout);
+        ++positions;
     }
-    std::printf("depthtime %d threads %d mean_ms %.1f total_ms %lld nodes %llu nps %lld\n", depth, threads,
-                static_cast<double>(totalMs) / positions, totalMs, totalNodes, perSecond(totalNodes, totalMs));
+    for (std::size_t c = 0; c < counts.size(); ++c)
+        std::printf("depthtime %d threads %d mean_ms %.1f total_ms %lld nodes %llu nps %lld speedup %.2f\n", depth,
+                    counts[c], static_cast<double>(runs[c].ms) / positions, runs[c].ms, runs[c].nodes,
+                    perSecond(runs[c].nodes, runs[c].ms),
+                    static_cast<double>(runs[0].ms) / static_cast<double>(std::max<long long>(runs[c].ms, 1)));
     return 0;
 }
 
