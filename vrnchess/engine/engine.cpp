@@ -28,9 +28,12 @@ void Engine::setThreads(int count)
     sharedTable.reset();
     if (count <= 1)
         return;
-    sharedTable = std::make_unique<SharedHashTable>(std::max<std::uint32_t>(search->hashTable->entryCount, 1));
+    // A failure from here on leaves the single-threaded search.
+    auto table = std::make_unique<SharedHashTable>(std::max<std::uint32_t>(search->hashTable->entryCount, 1));
+    auto team = std::make_unique<SearchHelpers>(count - 1, search->evaluation->parameters, *table);
+    sharedTable = std::move(table);
     search->sharedTable = sharedTable.get();
-    helpers = std::make_unique<SearchHelpers>(count - 1, search->evaluation->parameters, *sharedTable);
+    helpers = std::move(team);
 }
 
 void Engine::resizeHashTable(std::uint32_t slots)
@@ -42,11 +45,9 @@ void Engine::resizeHashTable(std::uint32_t slots)
     // Both allocated before either is replaced: a failure changes nothing.
     search->hashTable = std::move(table);
     if (helpers) {
-        const int count = threads();
-        helpers.reset();
+        helpers->useTable(*shared);
+        search->sharedTable = shared.get();
         sharedTable = std::move(shared);
-        search->sharedTable = sharedTable.get();
-        helpers = std::make_unique<SearchHelpers>(count - 1, search->evaluation->parameters, *sharedTable);
     }
 }
 

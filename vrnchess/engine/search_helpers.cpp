@@ -28,11 +28,19 @@ SearchHelpers::SearchHelpers(int count, const EvaluationParameters& parameters, 
         helper->search->sharedTable = &table;
         helpers.push_back(std::move(helper));
     }
-    for (int i = 0; i < count; ++i)
-        helpers[static_cast<std::size_t>(i)]->thread = std::thread(&SearchHelpers::run, this, i);
+    try {
+        for (int i = 0; i < count; ++i)
+            helpers[static_cast<std::size_t>(i)]->thread = std::thread(&SearchHelpers::run, this, i);
+    } catch (...) {
+        // The threads already started must end before their object goes.
+        quit();
+        throw;
+    }
 }
 
-SearchHelpers::~SearchHelpers()
+SearchHelpers::~SearchHelpers() { quit(); }
+
+void SearchHelpers::quit()
 {
     stop();
     {
@@ -41,7 +49,8 @@ SearchHelpers::~SearchHelpers()
     }
     wake.notify_all();
     for (auto& helper : helpers)
-        helper->thread.join();
+        if (helper->thread.joinable())
+            helper->thread.join();
 }
 
 void SearchHelpers::start(const Board& root)
@@ -69,6 +78,13 @@ void SearchHelpers::stop()
         helper->search->stopRequested.store(true);
     std::unique_lock<std::mutex> lock(mutex);
     idle.wait(lock, [this] { return busy == 0; });
+}
+
+void SearchHelpers::useTable(SharedHashTable& table)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (auto& helper : helpers)
+        helper->search->sharedTable = &table;
 }
 
 std::int64_t SearchHelpers::nodes() const

@@ -41,6 +41,8 @@ public:
     // Moves made by the helpers in the current (or last) think.
     std::int64_t nodes() const;
     int count() const { return static_cast<int>(helpers.size()); }
+    // The helpers' table from the next think on. Only between thinks.
+    void useTable(SharedHashTable& table);
 
 private:
     struct Helper {
@@ -49,6 +51,8 @@ private:
         std::thread thread;
     };
 
+    // Ends every started thread for good.
+    void quit();
     void run(int index);
     static void think(Search& search, Board& board, int index);
 
