@@ -13,12 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -132,6 +134,50 @@ TEST(SharedHashTable, ReplacesAsTheSingleThreadedTableAndRefusesTornOrSenselessS
     table.clear();
     EXPECT_EQ(table.usedPerMille(4), 0);
     EXPECT_FALSE(table.find(0, entry)); // an empty slot is no entry of key 0
+}
+
+// Threads storing into the same few slots at once, each key always with
+// the same data, while others read: every entry found is the one stored
+// with its key, never the words of two stores side by side.
+TEST(SharedHashTable, ConcurrentStoresIntoOneSlotNeverMixTwoEntries)
+{
+    SharedHashTable table(4);
+    constexpr int Keys = 64;
+    constexpr int Rounds = 500000;
+    auto keyOf = [](int i) { return 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(i + 1); };
+    auto expected = [](int i) {
+        Move m;
+        m.from = static_cast<std::int8_t>(i % 64);
+        m.to = static_cast<std::int8_t>((i * 7 + 1) % 64);
+        m.pieceType = static_cast<std::int8_t>(1 + i % 6);
+        m.isCapture = static_cast<std::int8_t>(i & 1);
+        return SharedEntry{i % 40 + 1, static_cast<Bound>(1 + i % 3), (i * 131) % 9000 - 4500, m};
+    };
+    std::atomic<int> mixed{0};
+    std::atomic<int> found{0};
+    auto work = [&](int seed) {
+        std::mt19937 pick(static_cast<std::uint32_t>(seed));
+        for (int round = 0; round < Rounds; ++round) {
+            const int i = static_cast<int>(pick() % Keys);
+            if (seed % 2 == 0) {
+                const SharedEntry e = expected(i);
+                table.store(keyOf(i), e.depth, e.score, e.move, e.bound);
+            }
+            SharedEntry entry;
+            if (table.find(keyOf(i), entry)) {
+                found.fetch_add(1, std::memory_order_relaxed);
+                if (!(entry == expected(i)))
+                    mixed.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(work, t);
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(mixed.load(), 0);
+    EXPECT_GT(found.load(), 0);
 }
 
 // Every slot of the table garbage, and the slots of every position within
