@@ -15,6 +15,7 @@
 // "Program quit".
 // The first byte picks the depth (1 or 2); "st" becomes "sd" and the
 // positive number after "sd" 1 or 2, so that no input thinks for long.
+#include "printed_line_checks.h"
 #include "reference_generator.h"
 
 #include "vrnchess/board/board.h"
@@ -46,15 +47,6 @@ constexpr std::string_view Prompt = "vrn> ";
 
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// NUL bytes as \0, so that the report shows the whole text.
-std::string printable(std::string_view text)
-{
-    std::string shown;
-    for (const char c : text)
-        shown += c == '\0' ? std::string_view("\\0") : std::string_view(&c, 1);
-    return shown;
-}
-
 struct Checker {
     Engine& engine;
     Board& scratch;
@@ -75,58 +67,19 @@ struct Checker {
 
     [[noreturn]] void finding(const std::string& what) const
     {
-        std::fprintf(stderr, "finding at %s: %s\n", board().toFen().c_str(), printable(what).c_str());
+        std::fprintf(stderr, "finding at %s: %s\n", board().toFen().c_str(), fuzz::printable(what).c_str());
         std::abort();
     }
 
-    std::optional<Move> legalMove(Board& b, std::string_view text)
-    {
-        reference::generateMoves(b, list);
-        for (int i = 0; i < list.count; ++i)
-            if (moveToText(list.moves[i]) == text)
-                return list.moves[i];
-        return std::nullopt;
-    }
+    std::optional<Move> legalMove(Board& b, std::string_view text) { return fuzz::legalMove(b, list, text); }
 
-    // "depth score centiseconds nodes move...", the moves from the root.
     bool checkThinkingLine(std::string_view line)
     {
-        std::size_t i = 0;
-        for (int field = 0; field < 4; ++field) {
-            if (field == 1 && i < line.size() && line[i] == '-')
-                ++i;
-            const std::size_t digits = i;
-            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])))
-                ++i;
-            if (i == digits || (i < line.size() && line[i] != ' ') || (field < 3 && i == line.size()))
-                return false;
-            if (i < line.size())
-                ++i;
-        }
-        scratch = board();
-        std::string_view rest = line.substr(std::min(i, line.size()));
-        while (!rest.empty()) {
-            const std::size_t end = rest.find(' ');
-            const std::string_view word = rest.substr(0, end);
-            const std::optional<Move> m = legalMove(scratch, word);
-            if (!m)
-                finding("thinking line '" + std::string(line) + "' holds " + std::string(word)
-                        + ", not legal where it stands");
-            scratch.makeMove(*m);
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        }
-        return true;
-    }
-
-    static int pliesSinceProgress(const Board& b)
-    {
-        int plies = 0;
-        for (int i = b.historyCount - 1; i >= 0; --i, ++plies) {
-            const Move& m = b.history[i].move;
-            if (m.pieceType == Pawn || m.isCapture)
-                break;
-        }
-        return plies;
+        const fuzz::ThinkingLineCheck check = fuzz::checkThinkingLine(line, board(), scratch, list);
+        if (!check.illegalMove.empty())
+            finding("thinking line '" + std::string(line) + "' holds " + std::string(check.illegalMove)
+                    + ", not legal where it stands");
+        return check.isThinkingLine;
     }
 
     void checkClaim(GameState state)
@@ -146,21 +99,7 @@ struct Checker {
         } else if (isResignation(state)) {
             finding("a resignation without a move");
         }
-        scratch = board();
-        reference::generateMoves(scratch, list);
-        const bool inCheck = reference::isAttacked(scratch, scratch.kingSquare[scratch.sideToMove], scratch.sideToMove);
-        int occurrences = 1;
-        for (int i = 0; i < scratch.historyCount; ++i)
-            occurrences += scratch.history[i].hash == scratch.key;
-        bool holds = false;
-        switch (state) {
-        case WhiteMates: holds = list.count == 0 && inCheck && scratch.sideToMove == Black; break;
-        case BlackMates: holds = list.count == 0 && inCheck && scratch.sideToMove == White; break;
-        case Stalemate: holds = list.count == 0 && !inCheck; break;
-        case DrawByRepetition: holds = occurrences >= 3; break;
-        case DrawByFiftyMoveRule: holds = pliesSinceProgress(scratch) >= 100; break;
-        default: break;
-        }
+        const bool holds = fuzz::endHolds(state, board(), scratch, list);
         if (!holds)
             finding("false claim " + gameResultText(state));
     }
@@ -208,29 +147,6 @@ struct Checker {
         if (!checkThinkingLine(line))
             finding("a line the console does not print: '" + std::string(line) + "'");
     }
-};
-
-// The console's output, looked at line by line as it is written.
-class OutputBuffer final : public std::streambuf {
-public:
-    explicit OutputBuffer(Checker& c) : checker(c) {}
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        if (c == '\n') {
-            checker.lineDone();
-            checker.current.clear();
-        } else {
-            checker.current += traits_type::to_char_type(c);
-        }
-        return c;
-    }
-
-private:
-    Checker& checker;
 };
 
 bool isPositiveInteger(std::string_view word)
@@ -311,7 +227,7 @@ void run(const std::uint8_t* data, std::size_t size)
 
     const auto checker = std::make_unique<Checker>(engine, state->scratch);
     checker->helpLines = state->help;
-    OutputBuffer outputBuffer(*checker);
+    fuzz::LineBuffer<Checker> outputBuffer(*checker);
     std::ostream output(&outputBuffer);
     ThinkingLinePrinter thinking(output);
     engine.listener = &thinking;

@@ -17,6 +17,7 @@
 // The first byte picks the depth (1 or 2) and whether thinking is posted;
 // "st" and "time" become a limit of 0 ms and "sd" a depth of 1 or 2, and
 // the input is cut after MaxLines lines, so that no input runs for long.
+#include "printed_line_checks.h"
 #include "reference_generator.h"
 
 #include "vrnchess/board/board.h"
@@ -88,15 +89,7 @@ struct Checker {
 
     const Board& board() const { return *engine.board; }
 
-    // The legal move of `b` written `text`, listed by the reference generator.
-    std::optional<Move> legalMove(Board& b, std::string_view text)
-    {
-        reference::generateMoves(b, list);
-        for (int i = 0; i < list.count; ++i)
-            if (moveToText(list.moves[i]) == text)
-                return list.moves[i];
-        return std::nullopt;
-    }
+    std::optional<Move> legalMove(Board& b, std::string_view text) { return fuzz::legalMove(b, list, text); }
 
     void checkBoard()
     {
@@ -111,48 +104,12 @@ struct Checker {
             finding(*this, std::string(what) + " " + std::string(text) + " is not legal");
     }
 
-    // "depth score centiseconds nodes move...", the moves from the root.
     bool checkThinkingLine(std::string_view line)
     {
-        std::size_t i = 0;
-        for (int field = 0; field < 4; ++field) {
-            if (field == 1 && i < line.size() && line[i] == '-')
-                ++i;
-            const std::size_t digits = i;
-            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])))
-                ++i;
-            if (i == digits)
-                return false;
-            if (i < line.size() && line[i] != ' ')
-                return false;
-            if (field < 3 && i == line.size())
-                return false;
-            if (i < line.size())
-                ++i;
-        }
-        scratch = board();
-        std::string_view rest = line.substr(std::min(i, line.size()));
-        while (!rest.empty()) {
-            const std::size_t end = rest.find(' ');
-            const std::string_view word = rest.substr(0, end);
-            const std::optional<Move> m = legalMove(scratch, word);
-            if (!m)
-                finding(*this, "thinking line holds " + std::string(word) + ", not legal where it stands");
-            scratch.makeMove(*m);
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        }
-        return true;
-    }
-
-    int plySinceProgress(const Board& b) const
-    {
-        int plies = 0;
-        for (int i = b.historyCount - 1; i >= 0; --i, ++plies) {
-            const Move& m = b.history[i].move;
-            if (m.pieceType == Pawn || m.isCapture)
-                break;
-        }
-        return plies;
+        const fuzz::ThinkingLineCheck check = fuzz::checkThinkingLine(line, board(), scratch, list);
+        if (!check.illegalMove.empty())
+            finding(*this, "thinking line holds " + std::string(check.illegalMove) + ", not legal where it stands");
+        return check.isThinkingLine;
     }
 
     // A result announced with the engine's move, checked against the board.
@@ -171,21 +128,7 @@ struct Checker {
             || board().history[move.historyCount].hash != move.key
             || moveToText(board().history[move.historyCount].move) != move.text)
             finding(*this, "the result " + gameResultText(state) + " came without its move on the board");
-        scratch = board();
-        reference::generateMoves(scratch, list);
-        const bool inCheck = reference::isAttacked(scratch, scratch.kingSquare[scratch.sideToMove], scratch.sideToMove);
-        int occurrences = 1;
-        for (int i = 0; i < scratch.historyCount; ++i)
-            occurrences += scratch.history[i].hash == scratch.key;
-        bool holds = false;
-        switch (state) {
-        case WhiteMates: holds = list.count == 0 && inCheck && scratch.sideToMove == Black; break;
-        case BlackMates: holds = list.count == 0 && inCheck && scratch.sideToMove == White; break;
-        case Stalemate: holds = list.count == 0 && !inCheck; break;
-        case DrawByRepetition: holds = occurrences >= 3; break;
-        case DrawByFiftyMoveRule: holds = plySinceProgress(scratch) >= 100; break;
-        default: break;
-        }
+        const bool holds = fuzz::endHolds(state, board(), scratch, list);
         if (!holds)
             finding(*this, "false claim " + gameResultText(state));
     }
@@ -237,44 +180,12 @@ struct Checker {
     }
 };
 
-// NUL bytes as \0, so that the report shows the whole text.
-std::string printable(std::string_view text)
-{
-    std::string shown;
-    for (const char c : text)
-        shown += c == '\0' ? std::string_view("\\0") : std::string_view(&c, 1);
-    return shown;
-}
-
 [[noreturn]] void finding(const Checker& checker, const std::string& what)
 {
     std::fprintf(stderr, "finding at %s after input line '%s': %s\n", checker.board().toFen().c_str(),
-                 printable(checker.input.lastLine()).c_str(), printable(what).c_str());
+                 fuzz::printable(checker.input.lastLine()).c_str(), fuzz::printable(what).c_str());
     std::abort();
 }
-
-// The driver's output, looked at line by line as it is written.
-class OutputBuffer final : public std::streambuf {
-public:
-    explicit OutputBuffer(Checker& c) : checker(c) {}
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        if (c == '\n') {
-            checker.lineDone();
-            checker.current.clear();
-        } else {
-            checker.current += traits_type::to_char_type(c);
-        }
-        return c;
-    }
-
-private:
-    Checker& checker;
-};
 
 // The input with every time limit made 0 ms and every depth 1 or 2,
 // cut after MaxLines lines.
@@ -329,7 +240,7 @@ void run(const std::uint8_t* data, std::size_t size)
     InputBuffer inputBuffer(text);
     std::istream input(&inputBuffer);
     const std::unique_ptr<Checker> checker = std::make_unique<Checker>(engine, inputBuffer, state->scratch);
-    OutputBuffer outputBuffer(*checker);
+    fuzz::LineBuffer<Checker> outputBuffer(*checker);
     std::ostream output(&outputBuffer);
     XboardLog log("/dev/null");
     xboardLoop(engine, input, output, log);
