@@ -40,7 +40,7 @@ public:
 
 private:
     void setUp();
-    bool attacked(int square, Bitboard occupancy) const;
+    [[gnu::always_inline]] inline bool attacked(int square, Bitboard occupancy) const;
     Bitboard shields(int kingSquare, Bitboard straightSliders, Bitboard diagonalSliders) const;
     Bitboard checkMask(int from, int type) const;
 
@@ -67,6 +67,7 @@ private:
 
     Bitboard occupied = 0, ours = 0, theirs = 0;
     Bitboard theirPawns = 0, theirKnights = 0, theirKing = 0, theirStraight = 0, theirDiagonal = 0;
+    Bitboard pawnsAndKingAttack = 0; // every square an enemy pawn or the enemy king attacks
     Bitboard pinned = 0;       // own pieces shielding the own king from an enemy slider
     Bitboard discoverers = 0;  // own pieces shielding the enemy king from an own slider
     Bitboard checkSquares[6] = {}; // where a piece of the type would attack the enemy king
@@ -78,8 +79,7 @@ private:
 template <int Us, bool CapturesOnly>
 bool Generator<Us, CapturesOnly>::attacked(int square, Bitboard occupancy) const
 {
-    if ((tables.pawnAttacks[Us][square] & theirPawns) | (tables.knightAttacks[square] & theirKnights)
-        | (tables.kingAttacks[square] & theirKing))
+    if (((pawnsAndKingAttack >> square) & 1) | ((tables.knightAttacks[square] & theirKnights) != 0))
         return true;
     if ((tables.rookLines[square] & theirStraight) && (rookAttacks(square, occupancy) & theirStraight))
         return true;
@@ -116,6 +116,11 @@ void Generator<Us, CapturesOnly>::setUp()
     theirKing = type[King] & theirs;
     theirStraight = (type[Rook] | type[Queen]) & theirs;
     theirDiagonal = (type[Bishop] | type[Queen]) & theirs;
+    // Shifted all at once: cheaper than a table row per attack test.
+    constexpr Bitboard FileA = 0x0101010101010101ULL, FileH = FileA << 7;
+    const Bitboard towardsA = Them == White ? theirPawns << 7 : theirPawns >> 9;
+    const Bitboard towardsH = Them == White ? theirPawns << 9 : theirPawns >> 7;
+    pawnsAndKingAttack = (towardsA & ~FileH) | (towardsH & ~FileA) | tables.kingAttacks[enemyKing];
 
     // An enemy slider on a line of the own king checks with nothing between,
     // and pins an own piece that stands alone between.
@@ -324,6 +329,7 @@ void Generator<Us, CapturesOnly>::king(int s)
     Bitboard targets = tables.kingAttacks[s] & ~ours;
     if (CapturesOnly)
         targets &= theirs;
+    Bitboard safe = 0; // the king's legal destinations
     if (targets) {
         const Bitboard withoutKing = occupied ^ squareBit(s);
         const Bitboard checks = checkMask(s, King);
@@ -332,6 +338,7 @@ void Generator<Us, CapturesOnly>::king(int s)
             const int to = row[i];
             if (!((targets >> to) & 1) || attacked(to, withoutKing))
                 continue;
+            safe |= squareBit(to);
             // A king may only take what nobody defends, so a legal king capture is always marked.
             if ((theirs >> to) & 1)
                 writeCapture(s, to, King, checks, true);
@@ -351,14 +358,18 @@ void Generator<Us, CapturesOnly>::king(int s)
     // the edge rank, so the only lines it opens run along that rank, where
     // the rook now stands beside the king: the king's destination is as safe
     // as it was tested with the king at home, and only the rook can check.
+    // The square the king crosses was tested as a step above: out of check,
+    // a square beside the king is attacked with the king on its square
+    // exactly when it is attacked without it (a slider hitting it through
+    // the king's square would be checking).
     const int rights = b.castlingRights[Us];
     if ((rights & KingSideRight) && b.pieceType[home + 3] == Rook && color[home + 3] == Us
-        && color[home + 1] == NoColor && color[home + 2] == NoColor && !attacked(home + 1, occupied)
+        && color[home + 1] == NoColor && color[home + 2] == NoColor && ((safe >> (home + 1)) & 1)
         && !attacked(home + 2, occupied))
         castle(home + 2, home + 3, home + 1, 1);
     if ((rights & QueenSideRight) && b.pieceType[home - 4] == Rook && color[home - 4] == Us
         && color[home - 1] == NoColor && color[home - 2] == NoColor && color[home - 3] == NoColor
-        && !attacked(home - 1, occupied) && !attacked(home - 2, occupied))
+        && ((safe >> (home - 1)) & 1) && !attacked(home - 2, occupied))
         castle(home - 2, home - 4, home - 1, 2);
 }
 
