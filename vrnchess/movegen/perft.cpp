@@ -3,6 +3,25 @@
 
 namespace vrnchess {
 
+namespace {
+
+// Two plies from the end: each child's list is generated into one list
+// kept for all of them and only counted.
+std::uint64_t countTwoPlies(Board& board, const MoveList& list)
+{
+    MoveList replies;
+    std::uint64_t nodes = 0;
+    for (int i = 0; i < list.count; ++i) {
+        board.makeMove(list.moves[i]);
+        generateMoves(board, replies);
+        nodes += static_cast<std::uint64_t>(replies.count);
+        board.unmakeMove();
+    }
+    return nodes;
+}
+
+} // namespace
+
 std::uint64_t perft(Board& board, int depth)
 {
     if (depth <= 0)
@@ -11,6 +30,8 @@ std::uint64_t perft(Board& board, int depth)
     generateMoves(board, list);
     if (depth == 1)
         return static_cast<std::uint64_t>(list.count);
+    if (depth == 2)
+        return countTwoPlies(board, list);
     std::uint64_t nodes = 0;
     for (int i = 0; i < list.count; ++i) {
         board.makeMove(list.moves[i]);
