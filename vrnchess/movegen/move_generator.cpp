@@ -65,15 +65,17 @@ private:
     Board& b;
     Move* out;
 
-    Bitboard occupied = 0, ours = 0, theirs = 0;
-    Bitboard theirPawns = 0, theirKnights = 0, theirKing = 0, theirStraight = 0, theirDiagonal = 0;
-    Bitboard pawnsAndKingAttack = 0; // every square an enemy pawn or the enemy king attacks
-    Bitboard pinned = 0;       // own pieces shielding the own king from an enemy slider
-    Bitboard discoverers = 0;  // own pieces shielding the enemy king from an own slider
-    Bitboard checkSquares[6] = {}; // where a piece of the type would attack the enemy king
+    // setUp assigns the fields without an initialiser before anything reads
+    // them; the generator is built for every node, so they are not cleared first.
+    Bitboard occupied, ours, theirs;
+    Bitboard theirPawns, theirKnights, theirKing, theirStraight, theirDiagonal;
+    Bitboard pawnsAndKingAttack; // every square an enemy pawn or the enemy king attacks
+    Bitboard pinned = 0;         // own pieces shielding the own king from an enemy slider
+    Bitboard discoverers;        // own pieces shielding the enemy king from an own slider
+    Bitboard checkSquares[6];    // where a piece of the type would attack the enemy king
     Bitboard evasions = Everything; // destinations a non-king move may have
     bool doubleCheck = false;
-    int ownKing = 0, enemyKing = 0;
+    int ownKing, enemyKing;
 };
 
 template <int Us, bool CapturesOnly>
