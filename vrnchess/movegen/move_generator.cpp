@@ -68,7 +68,7 @@ private:
     // setUp assigns the fields without an initialiser before anything reads
     // them; the generator is built for every node, so they are not cleared first.
     Bitboard occupied, ours, theirs;
-    Bitboard theirPawns, theirKnights, theirKing, theirStraight, theirDiagonal;
+    Bitboard theirPawns, theirKnights, theirStraight, theirDiagonal;
     Bitboard pawnsAndKingAttack; // every square an enemy pawn or the enemy king attacks
     Bitboard pinned = 0;         // own pieces shielding the own king from an enemy slider
     Bitboard discoverers;        // own pieces shielding the enemy king from an own slider
@@ -115,7 +115,6 @@ void Generator<Us, CapturesOnly>::setUp()
     const Bitboard* type = b.typeBitboards;
     theirPawns = type[Pawn] & theirs;
     theirKnights = type[Knight] & theirs;
-    theirKing = type[King] & theirs;
     theirStraight = (type[Rook] | type[Queen]) & theirs;
     theirDiagonal = (type[Bishop] | type[Queen]) & theirs;
     // Shifted all at once: cheaper than a table row per attack test.
