@@ -1,11 +1,14 @@
 // The parallel think: the shared table's packing and its defences against
-// torn and foreign entries, helpers on it, one thread staying the
-// single-threaded search, and vrnbench's thread counts.
+// torn and foreign entries, helpers on it, the marks of positions being
+// searched, the deepest completed iteration and its adoption, one thread
+// staying the single-threaded search, and vrnbench's thread counts.
 #include "known_positions.h"
 
 #include "vrnchess/board/random.h"
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/search/aspiration.h"
+#include "vrnchess/search/busy_positions.h"
 #include "vrnchess/search/legal_line.h"
 #include "vrnchess/search/move_ordering.h"
 #include "vrnchess/search/search.h"
@@ -15,6 +18,8 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdint>
+#include <utility>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -261,6 +266,164 @@ TEST(ParallelSearch, ThinksOnSeveralThreadsGiveLegalMovesAndLines)
         EXPECT_EQ(legalLineLength(*engine->board, line, s.bestLineShown), s.bestLineShown);
         EXPECT_GT(engine->thinkNodes(), s.totalNodes);
         EXPECT_GT(engine->helpers->nodes(), 0);
+    }
+}
+
+// A position marked as another thread's is searched after its brothers, not
+// left out: with the table out of play the score is the one of the unmarked
+// search, which the order of the moves cannot change. Every mark the search
+// makes is gone when it returns, a search cut off by a stop included.
+TEST(ParallelSearch, BusyMarksDeferMovesButNeverDropThem)
+{
+    const EvaluationParameters parameters;
+    for (const char* fen : perftFens) {
+        SCOPED_TRACE(fen);
+        Board board;
+        ASSERT_TRUE(board.loadFen(fen));
+        MoveList rootMoves;
+        generateMoves(board, rootMoves);
+        if (rootMoves.count < 2)
+            continue;
+        auto searchOnce = [&](BusyPositions* busy) {
+            Search search(parameters);
+            search.hashTable = std::make_unique<HashTable>(0);
+            search.busyPositions = busy;
+            clearHistoryScores();
+            seedRandom(77);
+            const int score = search.searchRoot(board, 3, -AspirationWindow::Full, AspirationWindow::Full, INT64_MAX);
+            EXPECT_TRUE(isLegalIn(board, search.bestLine[0]));
+            return std::make_pair(score, search.nodes);
+        };
+        const auto [plainScore, plainNodes] = searchOnce(nullptr);
+
+        // Every root move but one leads into a position some other thread is on.
+        BusyPositions busy;
+        std::vector<std::uint64_t> marked;
+        for (int i = 0; i < rootMoves.count; ++i) {
+            board.makeMove(rootMoves.moves[i]);
+            if (busy.enter(board.key))
+                marked.push_back(board.key);
+            board.unmakeMove();
+        }
+        const auto [deferredScore, deferredNodes] = searchOnce(&busy);
+        EXPECT_EQ(deferredScore, plainScore);
+        EXPECT_EQ(deferredNodes, plainNodes) << "a deferred move counts once, when it is searched";
+        for (const std::uint64_t key : marked)
+            busy.leave(key);
+        EXPECT_FALSE(busy.anyMarked());
+
+        Search stopped(parameters);
+        stopped.busyPositions = &busy;
+        stopped.stopRequested.store(true);
+        stopped.searchRoot(board, 6, -AspirationWindow::Full, AspirationWindow::Full, INT64_MAX);
+        EXPECT_TRUE(stopped.timedOut);
+        EXPECT_FALSE(busy.anyMarked());
+    }
+}
+
+TEST(ParallelSearch, BusyMarksTellPositionsApartThatShareASlot)
+{
+    BusyPositions busy;
+    const std::uint64_t first = 0x0123456789abcdefULL;
+    const std::uint64_t sameSlot = first ^ 0xffffffffULL; // the slot comes from the high half
+    EXPECT_TRUE(busy.enter(first));
+    EXPECT_FALSE(busy.enter(sameSlot)) << "a taken slot is not taken over";
+    EXPECT_FALSE(busy.enter(first)) << "nor marked twice: the first thread's leave ends the mark";
+    EXPECT_TRUE(busy.busy(first));
+    EXPECT_FALSE(busy.busy(sameSlot));
+    busy.leave(first);
+    EXPECT_FALSE(busy.busy(first));
+    EXPECT_FALSE(busy.anyMarked());
+}
+
+// The think keeps the first iteration offered of each depth, from
+// whichever thread; its line is what a thread adopting it follows next.
+TEST(ParallelSearch, HelpersKeepTheFirstCompletedIterationOfEachDepth)
+{
+    auto engine = std::make_unique<Engine>();
+    engine->setThreads(2);
+    SearchHelpers& helpers = *engine->helpers;
+    // Depth 0: the helper searches nothing of its own.
+    helpers.start(*engine->board, 0);
+    helpers.stop();
+    EXPECT_EQ(helpers.completedDepth().load(), 0);
+    EXPECT_EQ(helpers.deepest().depth, 0);
+
+    const EvaluationParameters parameters;
+    Board board;
+    Search shallow(parameters), deep(parameters), later(parameters);
+    clearHistoryScores();
+    deep.searchRoot(board, 4, -AspirationWindow::Full, AspirationWindow::Full, INT64_MAX);
+    shallow.searchRoot(board, 2, -AspirationWindow::Full, AspirationWindow::Full, INT64_MAX);
+    later.searchRoot(board, 4, -AspirationWindow::Full, AspirationWindow::Full, INT64_MAX);
+    later.bestLine[0].value = static_cast<std::int16_t>(deep.bestLine[0].value + 1);
+    helpers.offer(deep);
+    helpers.offer(shallow);
+    helpers.offer(later);
+    EXPECT_EQ(helpers.completedDepth().load(), 4);
+    EXPECT_EQ(helpers.completed(2).depth, 2);
+    EXPECT_EQ(helpers.completed(2).score, shallow.bestLine[0].value);
+    EXPECT_EQ(helpers.completed(3).depth, 4) << "a depth nobody completed gives the deepest";
+    const SearchHelpers::Iteration kept = helpers.deepest();
+    EXPECT_EQ(kept.depth, 4);
+    EXPECT_EQ(kept.score, deep.bestLine[0].value) << "the first of a depth stays";
+    EXPECT_EQ(kept.lineShown, deep.bestLineShown);
+
+    SearchHelpers::adopt(kept, shallow);
+    EXPECT_EQ(shallow.bestLineShown, deep.bestLineShown);
+    EXPECT_EQ(shallow.bestLine[0].value, deep.bestLine[0].value);
+    for (int i = 0; i < deep.bestLineShown; ++i)
+        EXPECT_EQ(shallow.bestLine[i], deep.bestLine[i]) << "ply " << i;
+
+    // A new think has completed nothing yet.
+    helpers.start(*engine->board, 0);
+    helpers.stop();
+    EXPECT_EQ(helpers.completedDepth().load(), 0);
+    EXPECT_EQ(helpers.completed(2).depth, 0);
+}
+
+// A parallel think reports every depth in turn, up to the one asked for and
+// no deeper, each with a legal line, whichever thread completed it.
+TEST(ParallelSearch, ParallelThinksReportDeeperIterationsWithLegalLines)
+{
+    struct Reports : ThinkingListener {
+        std::vector<IterationReport> seen;
+        std::vector<std::vector<Move>> lines;
+        void iterationDone(const IterationReport& report) override
+        {
+            seen.push_back(report);
+            lines.emplace_back(report.line, report.line + report.lineLength);
+        }
+    };
+    auto engine = std::make_unique<Engine>();
+    engine->setThreads(4);
+    for (const char* fen : perftFens) {
+        SCOPED_TRACE(fen);
+        engine->newGame(true);
+        ASSERT_TRUE(engine->board->loadFen(fen));
+        Reports reports;
+        engine->listener = &reports;
+        ThinkLimits limits;
+        limits.depth = 5;
+        limits.researches = 3;
+        engine->think(limits);
+        engine->listener = nullptr;
+        ASSERT_FALSE(reports.seen.empty());
+        int lastExact = 0;
+        for (std::size_t r = 0; r < reports.seen.size(); ++r) {
+            const IterationReport& report = reports.seen[r];
+            EXPECT_FALSE(report.timedOut);
+            EXPECT_GE(report.depth, lastExact) << "report " << r;
+            if (report.bound == Exact) {
+                EXPECT_EQ(report.depth, lastExact + 1) << "report " << r << ": every depth in turn";
+                lastExact = report.depth;
+            }
+            std::vector<Move> line = reports.lines[r];
+            EXPECT_EQ(legalLineLength(*engine->board, line.data(), report.lineLength), report.lineLength)
+                << "report " << r;
+        }
+        EXPECT_EQ(engine->depthReached, 5);
+        EXPECT_EQ(lastExact, 5);
     }
 }
 

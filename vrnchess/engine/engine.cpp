@@ -25,6 +25,8 @@ void Engine::setThreads(int count)
 {
     helpers.reset();
     search->sharedTable = nullptr;
+    search->busyPositions = nullptr;
+    search->completedDepth = nullptr;
     sharedTable.reset();
     if (count <= 1)
         return;
@@ -34,6 +36,8 @@ void Engine::setThreads(int count)
     sharedTable = std::move(table);
     search->sharedTable = sharedTable.get();
     helpers = std::move(team);
+    search->busyPositions = &helpers->busyPositions();
+    search->completedDepth = &helpers->completedDepth();
 }
 
 void Engine::resizeHashTable(std::uint32_t slots)

@@ -5,6 +5,8 @@
 #include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/search/aspiration.h"
 
+#include <algorithm>
+
 namespace vrnchess {
 
 namespace {
@@ -19,6 +21,7 @@ constexpr std::uint32_t SeedSpread = 0x9E3779B9u;
 } // namespace
 
 SearchHelpers::SearchHelpers(int count, const EvaluationParameters& parameters, SharedHashTable& table)
+    : completedIterations(MainSearchPlyLimit + 1)
 {
     for (int i = 0; i < count; ++i) {
         auto helper = std::make_unique<Helper>();
@@ -26,6 +29,7 @@ SearchHelpers::SearchHelpers(int count, const EvaluationParameters& parameters, 
         // The helper stores nothing of its own: its private table goes.
         helper->search->hashTable = std::make_unique<HashTable>(0);
         helper->search->sharedTable = &table;
+        helper->search->busyPositions = &busyMarks;
         helpers.push_back(std::move(helper));
     }
     try {
@@ -53,11 +57,17 @@ void SearchHelpers::quit()
             helper->thread.join();
 }
 
-void SearchHelpers::start(const Board& root)
+void SearchHelpers::start(const Board& root, int depthLimit)
 {
     {
         std::unique_lock<std::mutex> lock(mutex);
         idle.wait(lock, [this] { return busy == 0; });
+        {
+            const std::lock_guard<std::mutex> kept(completedMutex);
+            for (Iteration& iteration : completedIterations)
+                iteration.depth = 0;
+            deepestDepth.store(0);
+        }
         for (auto& helper : helpers) {
             if (helper->board)
                 *helper->board = root;
@@ -66,6 +76,7 @@ void SearchHelpers::start(const Board& root)
             helper->search->stopRequested.store(false);
             helper->search->publishedNodes.store(0);
         }
+        thinkDepthLimit = depthLimit;
         ++generation;
         busy = count();
     }
@@ -95,20 +106,54 @@ std::int64_t SearchHelpers::nodes() const
     return sum;
 }
 
+void SearchHelpers::offer(const Search& search)
+{
+    const int depth = search.iterationDepth;
+    const std::lock_guard<std::mutex> lock(completedMutex);
+    Iteration& kept = completedIterations[static_cast<std::size_t>(depth)];
+    if (kept.depth != 0)
+        return;
+    kept.depth = depth;
+    kept.score = search.bestLine[0].value;
+    kept.selectiveDepth = search.selectiveDepth;
+    kept.lineLength = search.bestLineLength;
+    kept.lineShown = search.bestLineShown;
+    std::copy(search.bestLine, search.bestLine + MaxPly, kept.line);
+    if (depth > deepestDepth.load(std::memory_order_relaxed))
+        deepestDepth.store(depth, std::memory_order_relaxed);
+}
+
+SearchHelpers::Iteration SearchHelpers::completed(int depth) const
+{
+    const std::lock_guard<std::mutex> lock(completedMutex);
+    const Iteration& kept = completedIterations[static_cast<std::size_t>(depth)];
+    return kept.depth != 0 ? kept : completedIterations[static_cast<std::size_t>(deepestDepth.load())];
+}
+
+void SearchHelpers::adopt(const Iteration& iteration, Search& search)
+{
+    std::copy(iteration.line, iteration.line + MaxPly, search.bestLine);
+    search.bestLineLength = iteration.lineLength;
+    search.bestLineShown = iteration.lineShown;
+    search.bestLine[0].value = static_cast<std::int16_t>(iteration.score);
+}
+
 void SearchHelpers::run(int index)
 {
     seedRandom(SeedSpread * static_cast<std::uint32_t>(index + 1));
     Helper& helper = *helpers[static_cast<std::size_t>(index)];
     std::uint64_t seen = 0;
     for (;;) {
+        int depthLimit = 0;
         {
             std::unique_lock<std::mutex> lock(mutex);
             wake.wait(lock, [&] { return quitting || generation != seen; });
             if (quitting)
                 return;
             seen = generation;
+            depthLimit = thinkDepthLimit;
         }
-        think(*helper.search, *helper.board, index);
+        think(*helper.search, *helper.board, depthLimit);
         {
             const std::lock_guard<std::mutex> lock(mutex);
             --busy;
@@ -117,7 +162,7 @@ void SearchHelpers::run(int index)
     }
 }
 
-void SearchHelpers::think(Search& search, Board& board, int index)
+void SearchHelpers::think(Search& search, Board& board, int depthLimit)
 {
     MoveList rootMoves;
     generateMoves(board, rootMoves);
@@ -130,21 +175,33 @@ void SearchHelpers::think(Search& search, Board& board, int index)
     search.bestLineShown = 1;
     AspirationWindow window;
     int failedSearches = 0;
-    int depth = 1 + (index & 1);
+    int depth = 1;
     const std::int64_t deadline = readClock() + NoTimeLimit;
-    while (depth < MainSearchPlyLimit && !search.stopRequested.load(std::memory_order_relaxed)) {
+    while (depth <= depthLimit && depth < MainSearchPlyLimit && !search.stopRequested.load(std::memory_order_relaxed)) {
         search.searchRoot(board, depth, window.searchAlpha(), window.searchBeta(), deadline);
-        if (search.timedOut)
+        if (search.timedOut && !search.overtaken)
             return;
-        if (!window.record(search.bestLine[0].value, depth)) {
-            if (++failedSearches >= HelperResearches) {
-                window = AspirationWindow{};
-                failedSearches = 0;
+        if (!search.timedOut) {
+            if (!window.record(search.bestLine[0].value, depth)) {
+                if (++failedSearches >= HelperResearches) {
+                    window = AspirationWindow{};
+                    failedSearches = 0;
+                }
+                continue;
             }
-            continue;
+            offer(search);
         }
+        // Beyond what any thread has completed, around its score.
+        const Iteration done = deepest();
         failedSearches = 0;
-        ++depth;
+        if (done.depth >= depth) {
+            adopt(done, search);
+            window = AspirationWindow{};
+            window.record(done.score, done.depth);
+            depth = done.depth + 1;
+        } else {
+            ++depth;
+        }
     }
 }
 

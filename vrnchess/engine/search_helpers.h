@@ -5,6 +5,7 @@
 #include "vrnchess/search/search.h"
 #include "vrnchess/search/shared_hash_table.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -20,13 +21,22 @@ namespace vrnchess {
 // searched. Helpers decide nothing: their moves and scores reach the main
 // thread only through the table.
 //
+// Every thread searches the first depth that no thread has completed yet,
+// and the threads on one depth share out its moves: a thread that meets a
+// position another is on searches the position's brothers first
+// (BusyPositions). Each thread, the main one included, offers every
+// iteration it completes inside its window, and the first one of each depth
+// is kept. When an iteration of the depth a thread is on is kept, the thread
+// drops its own (its search watches `completedDepth`) and goes on one
+// deeper; the main thread then takes the kept iteration as its own, reports
+// it and decides on it.
+//
 // Each helper owns its Search (line tables, node counters, evaluation) and
 // lives on one thread for the object's life, so the thread's history table
 // and random generator carry from one think to the next as the main
 // thread's do. Helper n seeds its generator from n once, so that helpers
 // break ties in the move order differently from each other and from the
-// main thread; odd helpers also start one ply deeper, so that the helpers
-// spread over two depths.
+// main thread.
 class SearchHelpers {
 public:
     SearchHelpers(int count, const EvaluationParameters& parameters, SharedHashTable& table);
@@ -34,8 +44,19 @@ public:
     SearchHelpers(const SearchHelpers&) = delete;
     SearchHelpers& operator=(const SearchHelpers&) = delete;
 
-    // Every helper starts on a copy of `root`. Returns at once.
-    void start(const Board& root);
+    // What an iteration completed inside its window found.
+    struct Iteration {
+        int depth = 0;
+        int score = 0;
+        int selectiveDepth = 0;
+        Move line[MaxPly];
+        int lineLength = 0;
+        int lineShown = 0;
+    };
+
+    // Every helper starts on a copy of `root`, going no deeper than
+    // `depthLimit`, and the think has completed no iteration yet. Returns at once.
+    void start(const Board& root, int depthLimit = MainSearchPlyLimit);
     // Ends the helpers' searches and returns when all of them are idle.
     void stop();
     // Moves made by the helpers in the current (or last) think.
@@ -43,6 +64,20 @@ public:
     int count() const { return static_cast<int>(helpers.size()); }
     // The helpers' table from the next think on. Only between thinks.
     void useTable(SharedHashTable& table);
+
+    // From a thread of the think whose search has just completed an
+    // iteration inside its window: kept unless its depth is kept already.
+    void offer(const Search& search);
+    // The iteration kept for `depth` in this think, else the deepest one
+    // (depth 0: none yet).
+    Iteration completed(int depth) const;
+    Iteration deepest() const { return completed(deepestDepth.load(std::memory_order_relaxed)); }
+    // `iteration` as `search`'s own last one: its best line, which the move
+    // order of the next iteration follows.
+    static void adopt(const Iteration& iteration, Search& search);
+    BusyPositions& busyPositions() { return busyMarks; }
+    // Its depth, as the searches of the think watch it.
+    const std::atomic<int>& completedDepth() const { return deepestDepth; }
 
 private:
     struct Helper {
@@ -54,13 +89,18 @@ private:
     // Ends every started thread for good.
     void quit();
     void run(int index);
-    static void think(Search& search, Board& board, int index);
+    void think(Search& search, Board& board, int depthLimit);
 
     std::vector<std::unique_ptr<Helper>> helpers;
+    BusyPositions busyMarks;
+    mutable std::mutex completedMutex;
+    std::vector<Iteration> completedIterations; // by depth; depth 0 where none is kept
+    std::atomic<int> deepestDepth{0};
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
     std::uint64_t generation = 0; // one per start
+    int thinkDepthLimit = MainSearchPlyLimit;
     int busy = 0;                 // helpers that have not finished the current think
     bool quitting = false;
 };

@@ -47,31 +47,55 @@ Move Engine::think(const ThinkLimits& limits)
     depthReached = 1;
     int failedSearches = 0;
     if (helpers)
-        helpers->start(*board);
+        helpers->start(*board, depthLimit);
     for (;;) {
         const int alpha = window.searchAlpha();
         const int beta = window.searchBeta();
-        s.searchRoot(*board, depthReached, alpha, beta, deadline);
+        // A depth that another thread has already completed is taken as it
+        // found it, and so is one completed while this thread searched it:
+        // each depth in turn, as on one thread.
+        SearchHelpers::Iteration done;
+        if (helpers && helpers->completedDepth().load(std::memory_order_relaxed) >= depthReached)
+            done = helpers->completed(depthReached);
+        else
+            s.searchRoot(*board, depthReached, alpha, beta, deadline);
+        if (helpers && s.overtaken && done.depth == 0) {
+            done = helpers->completed(depthReached);
+            s.overtaken = 0;
+        }
+        const bool adopted = done.depth != 0;
+        if (adopted) {
+            SearchHelpers::adopt(done, s);
+            depthReached = done.depth;
+        }
         move = s.bestLine[0];
         const int score = move.value;
-        selectiveDepth = s.selectiveDepth;
+        selectiveDepth = adopted ? done.selectiveDepth : s.selectiveDepth;
+        const bool cutOff = !adopted && s.timedOut;
         if (listener)
-            listener->iterationDone({depthReached, score, readClock() - start, s.nodes, thinkNodes(),
-                                     selectiveDepth, s.bestLine, std::min<int>(s.bestLineShown, MaxPly),
-                                     s.timedOut != 0,
-                                     score <= alpha ? UpperBound : score >= beta ? LowerBound : Exact});
+            listener->iterationDone({depthReached, score, readClock() - start, adopted ? 0 : s.nodes, thinkNodes(),
+                                     selectiveDepth, s.bestLine, std::min<int>(s.bestLineShown, MaxPly), cutOff,
+                                     adopted ? Exact
+                                     : score <= alpha ? UpperBound
+                                     : score >= beta  ? LowerBound
+                                                      : Exact});
         // The search sees a stop or the node count only every 1024 moves,
         // which a search answered from the table may never make.
-        if (s.timedOut || s.stopRequested.load(std::memory_order_relaxed) || s.totalNodes >= limits.nodes)
+        if (cutOff || s.stopRequested.load(std::memory_order_relaxed) || s.totalNodes >= limits.nodes)
             break;
         if (score > MateFound || score < -MateFound)
             break;
-        if (!window.record(score, depthReached)) {
+        if (adopted) {
+            window = AspirationWindow{};
+            window.record(score, depthReached);
+        } else if (!window.record(score, depthReached)) {
             if (++failedSearches >= limits.researches) {
                 window = AspirationWindow{};
                 failedSearches = 0;
             }
             continue;
+        } else if (helpers) {
+            helpers->offer(s);
         }
         failedSearches = 0;
         if (depthReached >= depthLimit || readClock() - start >= limits.softMilliseconds)

@@ -15,6 +15,10 @@ namespace {
 // the move lists live on the stack, so unwinding releases them.
 struct OutOfTime {};
 
+// The least remaining depth of a position that a parallel think marks as
+// being searched: below it a search ends sooner than waiting pays.
+constexpr int BusyDepth = 2;
+
 } // namespace
 
 std::int64_t readClock()
@@ -65,6 +69,11 @@ void Search::makeChildMove(Board& board, const Move& move)
     if ((nodes & 1023) == 0) {
         publishedNodes.store(totalNodes + nodes, std::memory_order_relaxed);
         if (stopOrNodeLimit()) {
+            timedOut = 1;
+            throw OutOfTime{};
+        }
+        if (completedDepth && completedDepth->load(std::memory_order_relaxed) >= iterationDepth) {
+            overtaken = 1;
             timedOut = 1;
             throw OutOfTime{};
         }
@@ -167,10 +176,34 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         return s;
     }
 
+    // In a parallel think, a move into a position another thread is on
+    // waits until the others have been searched.
+    const bool deferring = busyPositions && depth >= BusyDepth + 1;
+    struct Mark {
+        BusyPositions* positions;
+        std::uint64_t key;
+        ~Mark()
+        {
+            if (positions)
+                positions->leave(key);
+        }
+    } const mark{busyPositions && depth >= BusyDepth && busyPositions->enter(key) ? busyPositions : nullptr, key};
+    std::uint8_t deferred[MoveListCapacity];
+    int deferredCount = 0;
+
     // 14.
-    for (int i = 0; i < list.count; ++i) {
+    for (int k = 0; k < list.count + deferredCount; ++k) {
+        const bool secondLook = k >= list.count;
+        const int i = secondLook ? deferred[k - list.count] : k;
         const Move m = list.moves[i];
         makeChildMove(board, m);
+        if (deferring && k > 0 && !secondLook && busyPositions->busy(board.key)) {
+            board.unmakeMove();
+            --ply;
+            --nodes; // counted when it is searched
+            deferred[deferredCount++] = static_cast<std::uint8_t>(i);
+            continue;
+        }
 
         int extension = 0;
         if (extensionAllowed()) {
@@ -263,7 +296,7 @@ int Search::quiesce(Board& board, int alpha, int beta)
     // (Not the slot: a slot's page is seldom mapped in the processor's
     // tables, and the prefetch waits for the mapping.)
     if (sharedTable)
-        sharedTable->prefetch(board.key);
+        sharedTable->prefetchTag(board.key);
     else if (hashTable->entryCount)
         hashTable->prefetchTag(board.key);
     const int standPat = evaluation->evaluate(board);
@@ -313,6 +346,7 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
     nodes = 0;
     iterationDepth = depth;
     timedOut = 0;
+    overtaken = 0;
     deadline = rootDeadline;
     int s = 0;
     try {

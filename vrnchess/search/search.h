@@ -4,6 +4,7 @@
 #include "vrnchess/board/move.h"
 #include "vrnchess/eval/evaluation.h"
 #include "vrnchess/eval/evaluation_parameters.h"
+#include "vrnchess/search/busy_positions.h"
 #include "vrnchess/search/hash_table.h"
 #include "vrnchess/search/shared_hash_table.h"
 
@@ -60,6 +61,13 @@ public:
     // Set from another thread to end the think as the deadline would; the
     // search never clears it.
     std::atomic<bool> stopRequested{false};
+    // In a parallel think, the deepest iteration that any of its threads has
+    // completed. An iteration that is not deeper has nothing left to find:
+    // it ends as at a stop, with `overtaken` set.
+    const std::atomic<int>* completedDepth = nullptr;
+    std::int8_t overtaken = 0;
+    // In a parallel think, the positions its threads are on; not owned.
+    BusyPositions* busyPositions = nullptr;
     // Moves made by the think (totalNodes) after which it ends as at the
     // deadline; tested every 1024 moves, so it may be passed by up to 1023.
     std::int64_t nodeLimit = std::numeric_limits<std::int64_t>::max();

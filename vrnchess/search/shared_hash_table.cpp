@@ -22,7 +22,8 @@ constexpr std::uint64_t placed(int value, int shift, int bits)
 
 } // namespace
 
-SharedHashTable::SharedHashTable(std::uint32_t count) : slots(new Slot[count]), entryCount(count)
+SharedHashTable::SharedHashTable(std::uint32_t count)
+    : slots(new Slot[count]), tags(new std::atomic<std::uint8_t>[count]()), entryCount(count)
 {
     assert(count > 0 && (count & (count - 1)) == 0);
 }
@@ -58,7 +59,10 @@ SharedEntry SharedHashTable::unpack(std::uint64_t data)
 
 bool SharedHashTable::find(std::uint64_t key, SharedEntry& entry) const
 {
-    const Slot& slot = slots[index(key)];
+    const std::uint32_t i = index(key);
+    if (tags[i].load(std::memory_order_relaxed) != tagOf(key))
+        return false;
+    const Slot& slot = slots[i];
     const std::uint64_t data = slot.data.load(std::memory_order_relaxed);
     const std::uint64_t check = slot.check.load(std::memory_order_relaxed);
     if ((check ^ data) != key)
@@ -69,13 +73,20 @@ bool SharedHashTable::find(std::uint64_t key, SharedEntry& entry) const
 
 void SharedHashTable::store(std::uint64_t key, int depth, int score, const Move& move, Bound bound)
 {
-    Slot& slot = slots[index(key)];
+    const std::uint32_t i = index(key);
+    Slot& slot = slots[i];
     SharedEntry held;
     if (find(key, held) && held.depth > depth)
         return;
+    // What the slot already holds is not written again: a write takes the
+    // line away from every other thread that reads it.
     const std::uint64_t data = pack(depth, score, move, bound);
-    slot.check.store(key ^ data, std::memory_order_relaxed);
-    slot.data.store(data, std::memory_order_relaxed);
+    if (slot.data.load(std::memory_order_relaxed) != data || slot.check.load(std::memory_order_relaxed) != (key ^ data)) {
+        slot.check.store(key ^ data, std::memory_order_relaxed);
+        slot.data.store(data, std::memory_order_relaxed);
+    }
+    if (tags[i].load(std::memory_order_relaxed) != tagOf(key))
+        tags[i].store(tagOf(key), std::memory_order_relaxed);
 }
 
 void SharedHashTable::clear()
@@ -83,6 +94,7 @@ void SharedHashTable::clear()
     for (std::uint32_t i = 0; i < entryCount; ++i) {
         slots[i].check.store(0, std::memory_order_relaxed);
         slots[i].data.store(0, std::memory_order_relaxed);
+        tags[i].store(0, std::memory_order_relaxed);
     }
 }
 

@@ -39,6 +39,10 @@ struct SharedEntry {
 // makes no sense (an empty bound, a score beyond a mate) is never found.
 // What a found slot says is still only as good as a 64-bit key: its move is
 // matched against the legal moves of the position before it is used.
+//
+// As in HashTable, a tag byte per slot tells most misses without touching
+// the slots. It is written after the words; a tag of another store only
+// makes a probe miss, and the words decide every hit.
 class SharedHashTable {
 public:
     struct Slot {
@@ -52,7 +56,7 @@ public:
     // The slot of `key`, unpacked into `entry`, if it holds that position.
     bool find(std::uint64_t key, SharedEntry& entry) const;
     void store(std::uint64_t key, int depth, int score, const Move& move, Bound bound);
-    void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots[index(key)]); }
+    void prefetchTag(std::uint64_t key) const { __builtin_prefetch(&tags[index(key)]); }
     // Not while a search uses the table.
     void clear();
     // Per-mille of the first `sample` slots in use.
@@ -62,9 +66,11 @@ public:
     static SharedEntry unpack(std::uint64_t data);
 
     std::unique_ptr<Slot[]> slots;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> tags;
     std::uint32_t entryCount;
 
 private:
+    static std::uint8_t tagOf(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56) | 1; }
     std::uint32_t index(std::uint64_t key) const { return static_cast<std::uint32_t>(key) & (entryCount - 1); }
 };
 
