@@ -18,8 +18,9 @@ namespace vrnchess {
 // The helper threads of a parallel think. While the main thread thinks, each
 // helper searches the same root by iterative deepening of its own on the
 // shared table, so that the main thread finds much of its tree already
-// searched. Helpers decide nothing: their moves and scores reach the main
-// thread only through the table.
+// searched. Helpers decide nothing: the main thread reports and decides on
+// what they find, through the table and through the iterations they
+// complete.
 //
 // Every thread searches the first depth that no thread has completed yet,
 // and the threads on one depth share out its moves: a thread that meets a
