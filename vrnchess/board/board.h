@@ -31,7 +31,10 @@ constexpr int HistoryCapacity = MaxGamePlies + MaxSearchPlies + 8;
 // Key drawn from five successive generator outputs of 15 bits each.
 std::uint64_t randomKey64();
 
-class Board {
+// alignas: starts and ends on cache lines of its own. Each thread of a
+// parallel think writes its own Board all the time; two of them sharing a
+// line with their neighbours on the heap ran a third slower.
+class alignas(64) Board {
 public:
     Board();
 

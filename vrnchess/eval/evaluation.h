@@ -12,7 +12,11 @@ namespace vrnchess {
 // shelter and piece terms that rest on the attackers of each piece's square.
 // Every Search owns one, built from its Engine's weights; two Engines built
 // from different weights share all code and differ only in `parameters`.
-class Evaluation {
+//
+// alignas: starts and ends on cache lines of its own. Each thread of a
+// parallel think writes its own Evaluation all the time; two of them sharing a
+// line with their neighbours on the heap ran a third slower.
+class alignas(64) Evaluation {
 public:
     explicit Evaluation(const EvaluationParameters& weights);
 

@@ -31,7 +31,11 @@ std::int64_t readClock();
 // Negamax alpha-beta with principal-variation re-searches, null move,
 // extensions, repetition test, transposition cut-offs and a quiescence
 // search, working on the Board in place.
-class Search {
+//
+// alignas: starts and ends on cache lines of its own. Each thread of a
+// parallel think writes its own Search all the time; two of them sharing a
+// line with their neighbours on the heap ran a third slower.
+class alignas(64) Search {
 public:
     explicit Search(const EvaluationParameters& parameters);
     int alphaBeta(Board& board, int depth, int alpha, int beta);
