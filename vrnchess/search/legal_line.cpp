@@ -1,6 +1,7 @@
 #include "vrnchess/search/legal_line.h"
 
 #include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/movegen/same_move.h"
 
 namespace vrnchess {
 
@@ -8,20 +9,11 @@ int legalLineLength(Board& board, const Move* line, int length)
 {
     int legal = 0;
     while (legal < length && board.historyCount < HistoryCapacity) {
-        const Move& wanted = line[legal];
         MoveList list;
         generateMoves(board, list);
-        const Move* match = nullptr;
-        for (int i = 0; i < list.count && !match; ++i) {
-            const Move& m = list.moves[i];
-            if (m.from == wanted.from && m.to == wanted.to && m.isPromotion == wanted.isPromotion
-                && (!m.isPromotion || m.promotionType == wanted.promotionType))
-                match = &m;
-        }
+        const Move* match = sameMoveIn(list, line[legal]);
         if (!match)
             break;
-        // The generated move, not the line's copy: only it is known to carry
-        // the capture and castling facts that unmaking needs.
         board.makeMove(*match);
         ++legal;
     }

@@ -1,6 +1,7 @@
 #include "vrnchess/search/search.h"
 
 #include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/movegen/same_move.h"
 #include "vrnchess/search/legal_line.h"
 #include "vrnchess/search/move_ordering.h"
 
@@ -271,13 +272,7 @@ bool Search::sharedCutOff(Board& board, std::uint64_t key, int depth, int alpha,
         if (!tableMove.isNone()) {
             MoveList list;
             generateMoves(board, list);
-            const Move* match = nullptr;
-            for (int i = 0; i < list.count && !match; ++i) {
-                const Move& m = list.moves[i];
-                if (m.from == tableMove.from && m.to == tableMove.to && m.isPromotion == tableMove.isPromotion
-                    && m.promotionType == tableMove.promotionType)
-                    match = &m;
-            }
+            const Move* match = sameMoveIn(list, tableMove);
             if (!match)
                 return false;
             tableMove = *match;
@@ -417,15 +412,8 @@ void Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
         SharedEntry entry;
         if (!sharedTable->find(key, entry) || entry.move.isNone())
             return;
-        const Move& h = entry.move;
-        for (int j = 0; j < list.count; ++j) {
-            const Move& m = list.moves[j];
-            if (m.from == h.from && m.to == h.to && m.isPromotion == h.isPromotion
-                && m.promotionType == h.promotionType) {
-                bringToFront(j, m);
-                return;
-            }
-        }
+        if (const Move* match = sameMoveIn(list, entry.move))
+            bringToFront(static_cast<int>(match - list.moves), *match);
         return;
     }
     if (hashTable->entryCount == 0)

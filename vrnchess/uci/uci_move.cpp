@@ -2,6 +2,7 @@
 
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/movegen/same_move.h"
 
 #include <cctype>
 
@@ -77,13 +78,8 @@ Move legalMatch(Board& board, const Move& move)
         return Move{};
     MoveList list;
     generateMoves(board, list);
-    for (int i = 0; i < list.count; ++i) {
-        const Move& m = list.moves[i];
-        if (m.from == move.from && m.to == move.to && m.isPromotion == move.isPromotion
-            && (!m.isPromotion || m.promotionType == move.promotionType))
-            return m;
-    }
-    return Move{};
+    const Move* match = sameMoveIn(list, move);
+    return match ? *match : Move{};
 }
 
 } // namespace vrnchess
