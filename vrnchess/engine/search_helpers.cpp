@@ -179,18 +179,16 @@ void SearchHelpers::think(Search& search, Board& board, int depthLimit)
     const std::int64_t deadline = readClock() + NoTimeLimit;
     while (depth <= depthLimit && depth < MainSearchPlyLimit && !search.stopRequested.load(std::memory_order_relaxed)) {
         search.searchRoot(board, depth, window.searchAlpha(), window.searchBeta(), deadline);
-        if (search.timedOut && !search.overtaken)
+        if (search.timedOut)
             return;
-        if (!search.timedOut) {
-            if (!window.record(search.bestLine[0].value, depth)) {
-                if (++failedSearches >= HelperResearches) {
-                    window = AspirationWindow{};
-                    failedSearches = 0;
-                }
-                continue;
+        if (!window.record(search.bestLine[0].value, depth)) {
+            if (++failedSearches >= HelperResearches) {
+                window = AspirationWindow{};
+                failedSearches = 0;
             }
-            offer(search);
+            continue;
         }
+        offer(search);
         // Beyond what any thread has completed, around its score.
         const Iteration done = deepest();
         failedSearches = 0;

@@ -27,10 +27,10 @@ namespace vrnchess {
 // position another is on searches the position's brothers first
 // (BusyPositions). Each thread, the main one included, offers every
 // iteration it completes inside its window, and the first one of each depth
-// is kept. When an iteration of the depth a thread is on is kept, the thread
-// drops its own (its search watches `completedDepth`) and goes on one
-// deeper; the main thread then takes the kept iteration as its own, reports
-// it and decides on it.
+// is kept. A helper goes on one deeper than the deepest kept iteration. The
+// main thread drops its iteration as soon as its depth is kept (its search
+// watches `completedDepth`), takes the kept one as its own, reports it and
+// decides on it.
 //
 // Each helper owns its Search (line tables, node counters, evaluation) and
 // lives on one thread for the object's life, so the thread's history table

@@ -54,15 +54,13 @@ Move Engine::think(const ThinkLimits& limits)
         // A depth that another thread has already completed is taken as it
         // found it, and so is one completed while this thread searched it:
         // each depth in turn, as on one thread.
-        SearchHelpers::Iteration done;
-        if (helpers && helpers->completedDepth().load(std::memory_order_relaxed) >= depthReached)
-            done = helpers->completed(depthReached);
-        else
+        const bool completedElsewhere =
+            helpers && helpers->completedDepth().load(std::memory_order_relaxed) >= depthReached;
+        if (!completedElsewhere)
             s.searchRoot(*board, depthReached, alpha, beta, deadline);
-        if (helpers && s.overtaken && done.depth == 0) {
+        SearchHelpers::Iteration done;
+        if (completedElsewhere || s.overtaken)
             done = helpers->completed(depthReached);
-            s.overtaken = 0;
-        }
         const bool adopted = done.depth != 0;
         if (adopted) {
             SearchHelpers::adopt(done, s);
