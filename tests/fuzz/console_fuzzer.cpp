@@ -128,12 +128,10 @@ struct Checker {
             shown = Shown{text, board().historyCount, board().key};
             return;
         }
-        for (const GameState state : {DrawByRepetition, Stalemate, BlackResigns, WhiteMates, WhiteResigns,
-                                      BlackMates, DrawByFiftyMoveRule})
-            if (std::string(line) + "\n" == gameResultText(state)) {
-                checkClaim(state);
-                return;
-            }
+        if (const std::optional<GameState> state = fuzz::announcedResult(line)) {
+            checkClaim(*state);
+            return;
+        }
         if (line == "Game too long: no further move can be made.") {
             if (board().historyCount < MaxGamePlies)
                 finding("game too long after " + std::to_string(board().historyCount) + " plies");

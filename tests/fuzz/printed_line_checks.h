@@ -98,6 +98,16 @@ inline bool endHolds(GameState state, const Board& b, Board& scratch, MoveList& 
     }
 }
 
+// The game end that a printed line announces, if it is a result line.
+inline std::optional<GameState> announcedResult(std::string_view line)
+{
+    for (const GameState state : {DrawByRepetition, Stalemate, BlackResigns, WhiteMates, WhiteResigns, BlackMates,
+                                  DrawByFiftyMoveRule})
+        if (std::string(line) + "\n" == gameResultText(state))
+            return state;
+    return std::nullopt;
+}
+
 // The program's output, handed to `Checker::lineDone` line by line as it
 // is written, the line so far in `Checker::current`.
 template <class Checker>

@@ -163,12 +163,10 @@ struct Checker {
             checkMove(line.substr(6), "the hint");
             return;
         }
-        for (const GameState state : {DrawByRepetition, Stalemate, BlackResigns, WhiteMates, WhiteResigns,
-                                      BlackMates, DrawByFiftyMoveRule})
-            if (std::string(line) + "\n" == gameResultText(state)) {
-                checkClaim(state);
-                return;
-            }
+        if (const std::optional<GameState> state = fuzz::announcedResult(line)) {
+            checkClaim(*state);
+            return;
+        }
         if (startsWith("Error (unknown command): ")) {
             checkRefusal();
             return;
