@@ -194,8 +194,7 @@ void SearchHelpers::think(Search& search, Board& board, int depthLimit)
         failedSearches = 0;
         if (done.depth >= depth) {
             adopt(done, search);
-            window = AspirationWindow{};
-            window.record(done.score, done.depth);
+            window = AspirationWindow::around(done.score, done.depth);
             depth = done.depth + 1;
         } else {
             ++depth;

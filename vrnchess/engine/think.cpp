@@ -84,8 +84,7 @@ Move Engine::think(const ThinkLimits& limits)
         if (score > MateFound || score < -MateFound)
             break;
         if (adopted) {
-            window = AspirationWindow{};
-            window.record(score, depthReached);
+            window = AspirationWindow::around(score, depthReached);
         } else if (!window.record(score, depthReached)) {
             if (++failedSearches >= limits.researches) {
                 window = AspirationWindow{};

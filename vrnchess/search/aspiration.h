@@ -18,6 +18,13 @@ struct AspirationWindow {
     int searchBeta() const { return failLows == 2 && failHighs == 2 ? Full : beta; }
 
     bool record(int score, int depth);
+    // A fresh window after an iteration that another thread completed.
+    static AspirationWindow around(int score, int depth)
+    {
+        AspirationWindow window;
+        window.record(score, depth);
+        return window;
+    }
 };
 
 } // namespace vrnchess

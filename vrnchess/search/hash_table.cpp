@@ -19,7 +19,7 @@ void HashTable::store(std::uint64_t key, int depth, int score, const Move& move,
     if (held && held->depth > depth)
         return;
     const std::uint32_t i = index(key);
-    tags[i] = tagOf(key);
+    tags[i] = slotTag(key);
     HashEntry& slot = entries[i];
     slot.keyLow = static_cast<std::uint32_t>(key);
     slot.keyHigh = static_cast<std::uint32_t>(key >> 32);

@@ -41,6 +41,9 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 24);
 
+// A slot's tag for `key`: its top byte, never 0, which marks an empty slot.
+inline std::uint8_t slotTag(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56) | 1; }
+
 // The transposition table: one slot per index, addressed by the low key
 // bits, no buckets and no ageing. Beside the slots a byte per slot, its tag:
 // 0 for an empty slot, else taken from the stored key's top byte. Most
@@ -59,7 +62,7 @@ public:
     const HashEntry* find(std::uint64_t key) const
     {
         const std::uint32_t i = index(key);
-        if (tags[i] != tagOf(key))
+        if (tags[i] != slotTag(key))
             return nullptr;
         return entries[i].holds(key) ? &entries[i] : nullptr;
     }
@@ -78,7 +81,6 @@ public:
 
 private:
     std::uint32_t index(std::uint64_t key) const { return static_cast<std::uint32_t>(key) & indexMask; }
-    static std::uint8_t tagOf(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56) | 1; }
 };
 
 } // namespace vrnchess

@@ -60,7 +60,7 @@ SharedEntry SharedHashTable::unpack(std::uint64_t data)
 bool SharedHashTable::find(std::uint64_t key, SharedEntry& entry) const
 {
     const std::uint32_t i = index(key);
-    if (tags[i].load(std::memory_order_relaxed) != tagOf(key))
+    if (tags[i].load(std::memory_order_relaxed) != slotTag(key))
         return false;
     const Slot& slot = slots[i];
     const std::uint64_t data = slot.data.load(std::memory_order_relaxed);
@@ -85,8 +85,8 @@ void SharedHashTable::store(std::uint64_t key, int depth, int score, const Move&
         slot.check.store(key ^ data, std::memory_order_relaxed);
         slot.data.store(data, std::memory_order_relaxed);
     }
-    if (tags[i].load(std::memory_order_relaxed) != tagOf(key))
-        tags[i].store(tagOf(key), std::memory_order_relaxed);
+    if (tags[i].load(std::memory_order_relaxed) != slotTag(key))
+        tags[i].store(slotTag(key), std::memory_order_relaxed);
 }
 
 void SharedHashTable::clear()

@@ -70,7 +70,6 @@ public:
     std::uint32_t entryCount;
 
 private:
-    static std::uint8_t tagOf(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56) | 1; }
     std::uint32_t index(std::uint64_t key) const { return static_cast<std::uint32_t>(key) & (entryCount - 1); }
 };
 
