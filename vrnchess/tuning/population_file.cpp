@@ -1,63 +1,24 @@
 #include "vrnchess/tuning/population_file.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 namespace vrnchess {
 
-namespace {
-
-// The leading integer of a line as atoi reads it (blanks, an optional sign,
-// digits; 0 without a number), but clamped instead of overflowing.
-long leadingInteger(const std::string& line)
-{
-    const long value = std::strtol(line.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return value;
-}
-
-// A line of blanks only (a file edited elsewhere may carry "\r") is empty too.
-bool isBlank(const std::string& line)
-{
-    return line.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
-}
-
-} // namespace
-
-int readPopulationFile(const std::string& path, Members& population)
+int readPopulationFile(const std::string& path, Members& population, PopulationText* details)
 {
     std::ifstream file(path);
     if (!file)
         return -1;
-    constexpr int WeightCount = PopulationSize * TunableCount;
-    long resumeIndex = -1;
-    bool haveIndex = false;
-    int weightsRead = 0;
-    std::string line;
-    while (weightsRead < WeightCount && std::getline(file, line)) {
-        if (isBlank(line))
-            continue;
-        const long value = leadingInteger(line);
-        if (!haveIndex) {
-            resumeIndex = value;
-            haveIndex = true;
-            continue;
-        }
-        population.sets[weightsRead / TunableCount].setTunable(weightsRead % TunableCount,
-                                                                static_cast<double>(value));
-        ++weightsRead;
-    }
-    if (weightsRead < WeightCount)
+    const PopulationText read = readPopulationText(file, population.sets);
+    if (details != nullptr)
+        *details = read;
+    if (!read.complete())
         return -1;
     // Only an edited file holds another index; -1 would pass for a short file.
-    if (resumeIndex < 0 || resumeIndex >= PopulationSize)
+    if (read.resumeIndex < 0 || read.resumeIndex >= PopulationSize)
         return 0;
-    return static_cast<int>(resumeIndex);
+    return static_cast<int>(read.resumeIndex);
 }
 
 bool writePopulationFile(const std::string& path, int resumeIndex, const Members& population)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vrnchess/eval/population_text.h"
 #include "vrnchess/tuning/population.h"
 
 #include <string>
@@ -13,7 +14,10 @@ namespace vrnchess {
 // and clamped). Returns the resume index, 0 when the saved one lies outside
 // 0..49; -1 when the file cannot be opened or ends before the last weight of
 // the last member, the weights read up to there keeping their new values.
-int readPopulationFile(const std::string& path, Members& population);
+// Lines are read as atoi reads them; `details`, when given, receives what
+// the reading found, a line that is not a whole number included, so that the
+// tuner can refuse a file that is not a population.
+int readPopulationFile(const std::string& path, Members& population, PopulationText* details = nullptr);
 
 // Writes the file next to the old one and renames it over it, so whatever
 // stops the process, the file on disk is a complete population: the old one
