@@ -60,7 +60,7 @@ protected:
     std::unique_ptr<Board> board;
 };
 
-TEST_F(SearchTest, MatedSideScoresByDistanceInTheMainSearchAndFlatInQuiescence)
+TEST_F(SearchTest, MatedSideScoresByDistanceInTheMainSearchAndInQuiescence)
 {
     load("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"); // back-rank mate on the board
     search->ply = 3;
@@ -69,16 +69,43 @@ TEST_F(SearchTest, MatedSideScoresByDistanceInTheMainSearchAndFlatInQuiescence)
     ASSERT_TRUE(slot.holds(board->key));
     EXPECT_EQ(slot.depth, 12);
     EXPECT_EQ(slot.bound, Exact);
-    EXPECT_EQ(slot.score(), 3 - MateScore);
+    EXPECT_EQ(slot.score(), -MateScore); // held as a distance from the position
     EXPECT_TRUE(slot.move().isNone());
 
     search->hashTable->clear();
     search->ply = 5;
-    EXPECT_EQ(search->quiesce(*board, -MateScore, MateScore), -MateScore);
+    EXPECT_EQ(search->quiesce(*board, -MateScore, MateScore), 5 - MateScore);
+    const HashEntry* mated = search->hashTable->find(board->key);
+    ASSERT_TRUE(mated);
+    EXPECT_EQ(mated->score(), -MateScore); // mated in the position itself
 
     load("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"); // stalemate
     search->ply = 1;
     EXPECT_EQ(search->alphaBeta(*board, 3, -MateScore, MateScore), 0);
+}
+
+TEST_F(SearchTest, MatesComeBackFromEitherTableAsDistancesFromTheReadingRoot)
+{
+    // White mates in one; searched at ply 3 the mate lies at ply 4, met again
+    // at ply 1 it lies at ply 2.
+    SharedHashTable shared(1u << 12);
+    for (SharedHashTable* table : {static_cast<SharedHashTable*>(nullptr), &shared}) {
+        search->sharedTable = table;
+        search->hashTable->clear();
+        load("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+        search->ply = 3;
+        EXPECT_EQ(search->alphaBeta(*board, 2, -MateScore, MateScore), MateScore - 4);
+        search->ply = 1;
+        const std::int64_t nodes = search->nodes;
+        EXPECT_EQ(search->alphaBeta(*board, 2, -MateScore, MateScore), MateScore - 2) << (table ? "shared" : "own");
+        EXPECT_EQ(search->nodes, nodes) << "answered by the table";
+    }
+    search->sharedTable = nullptr;
+    EXPECT_EQ(scoreToTable(MateScore - 4, 3), MateScore - 1);
+    EXPECT_EQ(scoreToTable(4 - MateScore, 3), -MateScore + 1);
+    EXPECT_EQ(scoreToTable(MateFound, 3), MateFound); // not a mate
+    for (int score : {-MateScore + 7, -MateFound - 1, -200, 0, MateFound, MateFound + 1, MateScore - 7})
+        EXPECT_EQ(scoreFromTable(scoreToTable(score, 6), 6), score);
 }
 
 TEST_F(SearchTest, RepetitionIsADrawBelowTheRootOnly)
@@ -179,11 +206,11 @@ TEST_F(SearchTest, FailHighReturnsItsOwnScoreAndFailLowReturnsAlpha)
     load("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"); // Ra8 mates
     search->ply = 1;
     const int high = search->alphaBeta(*board, 1, -MateScore, 0);
-    EXPECT_EQ(high, MateScore); // the quiescence search scores the mate flat
+    EXPECT_EQ(high, MateScore - 2); // the quiescence search finds the mate at ply 2
     const HashEntry& slot = search->hashTable->probe(board->key);
     ASSERT_TRUE(slot.holds(board->key));
     EXPECT_EQ(slot.bound, LowerBound);
-    EXPECT_EQ(slot.score(), high);
+    EXPECT_EQ(slot.score(), MateScore - 1); // a mate one ply from the position
     EXPECT_EQ(moveToText(HashTable::entryMove(slot)), "a1a8");
 
     search->hashTable->clear();

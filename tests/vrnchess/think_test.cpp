@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace vrnchess {
 namespace {
@@ -49,6 +50,100 @@ TEST(AspirationWindow, FailsWidenOneSideAndOnlyAnInsideScoreAdvances)
     twice.beta = 4;
     EXPECT_EQ(twice.searchAlpha(), -10000);
     EXPECT_EQ(twice.searchBeta(), 10000);
+}
+
+TEST(AspirationWindow, OneDepthEndsAfterBoundedResearchesWithTheFullWindow)
+{
+    // A score that flips by one point between a fail high and a fail low.
+    AspirationWindow w;
+    EXPECT_TRUE(w.record(100, 5));
+    int score = 200;
+    int searches = 0;
+    while (!w.record(score, 5)) {
+        ++searches;
+        ASSERT_LE(searches, AspirationWindow::MaxFailsPerDepth) << "the depth never ends";
+        // After a fail high the next search fails low at its alpha, and the other way round.
+        score = w.beta == AspirationWindow::Full ? w.alpha : w.beta;
+    }
+    // The fails, then one search with the full window that ends the depth.
+    EXPECT_EQ(searches, AspirationWindow::MaxFailsPerDepth);
+    EXPECT_EQ(w.failsAtDepth, 0);
+
+    // The full window's score ends the depth even outside the narrowed bounds.
+    AspirationWindow twice;
+    twice.failLows = twice.failHighs = 2;
+    twice.alpha = 3;
+    twice.beta = 4;
+    EXPECT_TRUE(twice.record(50, 6));
+    EXPECT_EQ(twice.alpha, 50 - 33);
+    EXPECT_EQ(twice.beta, 50 + 33);
+
+    // Fails of an earlier depth do not count towards the next one.
+    AspirationWindow spread;
+    spread.record(0, 4);
+    EXPECT_FALSE(spread.record(500, 4));
+    EXPECT_FALSE(spread.record(-500, 4));
+    EXPECT_TRUE(spread.record(-510, 4));
+    EXPECT_EQ(spread.failsAtDepth, 0);
+    EXPECT_FALSE(spread.record(-600, 5));
+    EXPECT_FALSE(spread.fullWindow());
+    EXPECT_EQ(spread.searchAlpha(), -AspirationWindow::Full);
+    EXPECT_EQ(spread.searchBeta(), -599);
+}
+
+// Records what every iteration of a think reported.
+struct IterationRecorder : ThinkingListener {
+    void iterationDone(const IterationReport& report) override { reports.push_back(report); }
+    std::vector<IterationReport> reports;
+};
+
+TEST(Think, ScoreFlippingBetweenFailHighAndLowStillEndsTheDepth)
+{
+    // At depth 5 the score of this game fails high and low by one point in
+    // turn; the think searched that depth until the clock ended it.
+    auto engine = engineAt("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    Board& b = *engine->board;
+    for (const char* m : {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "b7b5", "a4b3", "c8b7", "b1c3", "g8f6",
+                          "d2d3", "h7h6", "e1g1", "f8d6", "c1e3", "c6a5", "d1d2", "b5b4", "c3d5", "a5b3", "d5f6", "g7f6",
+                          "a2b3", "f6f5", "e3h6", "f5f4", "h6g7", "h8h5", "d3d4", "f7f6", "d2e2", "d8e7", "d4e5", "f6e5",
+                          "f3d4", "e7f7", "d4f5", "h5f5", "e4f5", "f7g7", "e2h5", "e8d8", "h5g6", "g7g6"}) {
+        const Move move = moveFromText(b, m);
+        ASSERT_FALSE(move.isNone()) << m;
+        b.makeMove(move);
+    }
+    ThinkLimits limits;
+    limits.depth = 5;
+    limits.nodes = 20'000'000;
+    IterationRecorder recorder;
+    engine->listener = &recorder;
+    engine->think(limits);
+    EXPECT_LT(engine->search->totalNodes, limits.nodes);
+    EXPECT_EQ(engine->depthReached, 5);
+    int atFive = 0;
+    for (const IterationReport& r : recorder.reports)
+        atFive += r.depth == 5;
+    EXPECT_LE(atFive, AspirationWindow::MaxFailsPerDepth + 1);
+}
+
+TEST(Think, MateScoresAreTrueDistancesAndOnlyAProvenMateEndsTheDeepening)
+{
+    // A mate in 2 (no mate in 1): the table once handed a deeper node's mate
+    // back at a shallower ply and showed it as a mate in 1, a lower bound
+    // that also ended the deepening.
+    for (int threads : {1, 2}) {
+        auto engine = engineAt("b7/8/3Nk3/3pB3/1R6/6P1/PPPK1Q2/8 w - - 1 37");
+        engine->setThreads(threads);
+        IterationRecorder recorder;
+        engine->listener = &recorder;
+        ThinkLimits limits;
+        limits.depth = 4;
+        const Move move = engine->think(limits);
+        EXPECT_EQ(move.value, MateScore - 3) << threads << " " << moveToText(move);
+        ASSERT_FALSE(recorder.reports.empty());
+        EXPECT_EQ(recorder.reports.back().bound, Exact) << threads;
+        for (const IterationReport& r : recorder.reports)
+            EXPECT_LE(r.score, MateScore - 3) << threads << " depth " << r.depth;
+    }
 }
 
 TEST(Think, ResultLines)

@@ -70,18 +70,18 @@ Move Engine::think(const ThinkLimits& limits)
         const int score = move.value;
         selectiveDepth = adopted ? done.selectiveDepth : s.selectiveDepth;
         const bool cutOff = !adopted && s.timedOut;
+        const Bound bound = adopted ? Exact : score <= alpha ? UpperBound : score >= beta ? LowerBound : Exact;
         if (listener)
             listener->iterationDone({depthReached, score, readClock() - start, adopted ? 0 : s.nodes, thinkNodes(),
                                      selectiveDepth, s.bestLine, std::min<int>(s.bestLineShown, MaxPly), cutOff,
-                                     adopted ? Exact
-                                     : score <= alpha ? UpperBound
-                                     : score >= beta  ? LowerBound
-                                                      : Exact});
+                                     bound});
         // The search sees a stop or the node count only every 1024 moves,
         // which a search answered from the table may never make.
         if (cutOff || s.stopRequested.load(std::memory_order_relaxed) || s.totalNodes >= limits.nodes)
             break;
-        if (score > MateFound || score < -MateFound)
+        // Only a proven mate ends the deepening: a bound beyond a mate score
+        // says only that the true score lies further out.
+        if (bound == Exact && (score > MateFound || score < -MateFound))
             break;
         if (adopted) {
             window = AspirationWindow::around(score, depthReached);

@@ -68,7 +68,9 @@ public:
     }
     void prefetchTag(std::uint64_t key) const { __builtin_prefetch(&tags[index(key)]); }
     // A shallower result never replaces a deeper one of the same position;
-    // any other store overwrites the slot. Scores go in unadjusted.
+    // any other store overwrites the slot. The score goes in as
+    // given: the search hands a mate over as its distance from the position
+    // (scoreToTable).
     void store(std::uint64_t key, int depth, int score, const Move& move, Bound bound);
     // The slot's move without the score.
     static Move entryMove(const HashEntry& entry);

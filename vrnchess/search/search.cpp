@@ -129,10 +129,11 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         const HashEntry* held = hashTable->find(key);
         if (held && held->depth >= depth) {
             const HashEntry& slot = *held;
-            if (slot.bound == LowerBound && slot.score() >= beta)
+            const int tableScore = scoreFromTable(slot.score(), ply);
+            if (slot.bound == LowerBound && tableScore >= beta)
                 return beta;
             if (slot.bound == Exact) {
-                if (slot.score() < beta) {
+                if (tableScore < beta) {
                     const Move tableMove = HashTable::entryMove(slot);
                     updatePV(tableMove);
                     // Only the table's move belongs to this position, and
@@ -140,9 +141,9 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
                     // stalemate is stored without one).
                     pvSearchedLength[ply] = tableMove.isNone() ? ply : ply + 1;
                 }
-                return slot.score();
+                return tableScore;
             }
-            if (slot.bound == UpperBound && slot.score() <= alpha)
+            if (slot.bound == UpperBound && tableScore <= alpha)
                 return alpha;
         }
     }
@@ -257,6 +258,7 @@ bool Search::sharedCutOff(Board& board, std::uint64_t key, int depth, int alpha,
     SharedEntry entry;
     if (!sharedTable->find(key, entry) || entry.depth < depth)
         return false;
+    entry.score = scoreFromTable(entry.score, ply);
     if (entry.bound == LowerBound && entry.score >= beta) {
         score = beta;
         return true;
@@ -327,9 +329,10 @@ int Search::quiesce(Board& board, int alpha, int beta)
                 return s;
         }
     }
+    // Mated here, as the main search scores it: by the distance from the root.
     if (list.count == 0 && inCheck) {
-        storeResult(key, 12, -MateScore, Move{}, Exact);
-        return -MateScore;
+        storeResult(key, 12, ply - MateScore, Move{}, Exact);
+        return ply - MateScore;
     }
     return alpha;
 }

@@ -6,6 +6,7 @@
 #include "vrnchess/eval/evaluation_parameters.h"
 #include "vrnchess/search/busy_positions.h"
 #include "vrnchess/search/hash_table.h"
+#include "vrnchess/search/mate_score.h"
 #include "vrnchess/search/shared_hash_table.h"
 
 #include <atomic>
@@ -14,10 +15,6 @@
 #include <memory>
 
 namespace vrnchess {
-
-constexpr int MateScore = 10000;
-// Scores beyond this count as a found mate.
-constexpr int MateFound = 9000;
 
 // Rows of the triangular line table; the quiescence search stops one short
 // of the last row so that nothing is written outside it.
@@ -105,12 +102,13 @@ private:
     // A move of the line: made, counted, and the deepest ply noted.
     void makeChildMove(Board& board, const Move& move);
     bool extensionAllowed() const;
+    // Mates go into the table counted from this position, not from the root.
     void storeResult(std::uint64_t key, int depth, int score, const Move& move, Bound bound)
     {
         if (sharedTable)
-            sharedTable->store(key, depth, score, move, bound);
+            sharedTable->store(key, depth, scoreToTable(score, ply), move, bound);
         else
-            hashTable->store(key, depth, score, move, bound);
+            hashTable->store(key, depth, scoreToTable(score, ply), move, bound);
     }
     // The transposition cut-off from the shared table: true with `score` set
     // when its entry decides the node. An exact entry counts only when its

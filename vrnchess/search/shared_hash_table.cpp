@@ -1,5 +1,8 @@
 #include "vrnchess/search/shared_hash_table.h"
 
+#include "vrnchess/board/board.h"
+#include "vrnchess/search/mate_score.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -7,8 +10,9 @@ namespace vrnchess {
 
 namespace {
 
-// The largest score a search stores: a mate at the root.
-constexpr int MaxStoredScore = 10000;
+// The largest score a search stores: a bound of the full window, counted
+// from the deepest position (scoreToTable).
+constexpr int MaxStoredScore = MateScore + MaxSearchPlies;
 
 constexpr std::uint64_t field(std::uint64_t data, int shift, int bits)
 {
