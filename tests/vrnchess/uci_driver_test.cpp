@@ -4,6 +4,7 @@
 // they appear. Exact text wherever the engine's choice does not show.
 #include "run_program.h"
 
+#include "vrnchess/board/random.h"
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/search/hash_table.h"
 #include "vrnchess/uci/clock_budget.h"
@@ -27,6 +28,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vrnchess {
 namespace {
@@ -766,15 +771,167 @@ TEST(UciThreads, HashAndClearHashReachTheSharedTable)
     UciThreadsSession uci(2);
     EXPECT_EQ(uci.ask("setoption name Hash value 1"), "");
     uci.search("position startpos\ngo depth 6");
-    EXPECT_GT(hashFullPerMille(*uci.engine.sharedTable), 0);
+    EXPECT_GT(uci.engine.hashFullPerMille(), 0);
     EXPECT_EQ(uci.ask("setoption name Clear Hash"), "");
-    EXPECT_EQ(hashFullPerMille(*uci.engine.sharedTable), 0);
+    EXPECT_EQ(uci.engine.hashFullPerMille(), 0);
     EXPECT_EQ(uci.ask("setoption name Hash value 2"), "");
     EXPECT_EQ(uci.engine.sharedTable->entryCount, 65536u);
-    EXPECT_EQ(uci.engine.search->hashTable->entryCount, 65536u);
+    // The shared table is the only one: the private table holds nothing.
+    EXPECT_EQ(uci.engine.search->hashTable->entryCount, 0u);
     EXPECT_EQ(uci.engine.search->sharedTable, uci.engine.sharedTable.get());
     EXPECT_EQ(uci.engine.threads(), 2);
     expectSoundSearch(uci.search("go depth 5"), StartFen);
+}
+
+} // namespace
+} // namespace vrnchess
+
+namespace vrnchess {
+namespace {
+
+// Nodes of each `info depth D` line of `text`.
+std::vector<std::int64_t> nodesAtDepth(const std::string& text, int depth)
+{
+    std::vector<std::int64_t> counts;
+    const std::regex line("info depth " + std::to_string(depth) + " .* nodes ([0-9]+) ");
+    for (const std::string& l : linesOf(text)) {
+        std::smatch match;
+        if (std::regex_search(l, match, line))
+            counts.push_back(std::stoll(match[1]));
+    }
+    return counts;
+}
+
+// The searches of a session run on one thread, so that the move-ordering
+// history and the generator carry from one `go` to the next as they do from
+// one think to the next at the console: the same node counts as two thinks
+// in a row on one thread of its own, with the table emptied between them.
+TEST(UciDriver, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
+{
+    std::string error;
+    const std::vector<std::string_view> words = {"depth", "7"};
+    const std::optional<GoRequest> request = parseGo(words, error);
+    ASSERT_TRUE(request);
+    const ThinkLimits limits = thinkLimits(*request, White, 50);
+    UciSession uci;
+    uci.ask("position startpos");
+    std::int64_t expected[2] = {0, 0};
+    std::thread([&] {
+        Engine console;
+        // The same keys: every board draws its own from the generator.
+        console.setPosition(uci.engine.position());
+        // The driver sets positions up on the input thread, so its search
+        // thread's generator starts where every thread's does.
+        seedRandom(RandomGenerator{}.state);
+        for (std::int64_t& nodes : expected) {
+            console.clearHashTable();
+            console.think(limits);
+            nodes = console.search->totalNodes;
+        }
+    }).join();
+    ASSERT_NE(expected[0], expected[1]) << "the second think orders its moves by what the first learnt";
+
+    for (const std::int64_t nodes : expected) {
+        uci.ask("setoption name Clear Hash");
+        const std::vector<std::int64_t> counts = nodesAtDepth(uci.search("go depth 7"), 7);
+        ASSERT_FALSE(counts.empty());
+        EXPECT_EQ(counts.back(), nodes);
+    }
+}
+
+// Whatever the number of threads, only one table is held, of the size Hash
+// asks for, and going back to one thread hands the shared table back.
+TEST(UciThreads, OneTableOfTheHashSizeWhateverTheThreads)
+{
+    UciSession uci;
+    EXPECT_EQ(uci.ask("setoption name Hash value 2"), "");
+    const std::uint32_t slots = hashSlotsFor(2);
+    for (const int threads : {1, 4, 2, 1, 3, 1}) {
+        SCOPED_TRACE(threads);
+        uci.engine.setThreads(threads);
+        if (threads == 1) {
+            EXPECT_EQ(uci.engine.sharedTable, nullptr);
+            EXPECT_EQ(uci.engine.search->hashTable->entryCount, slots);
+        } else {
+            ASSERT_NE(uci.engine.sharedTable, nullptr);
+            EXPECT_EQ(uci.engine.sharedTable->entryCount, slots);
+            EXPECT_EQ(uci.engine.search->hashTable->entryCount, 0u);
+        }
+        EXPECT_EQ(uci.ask("setoption name Hash value 1"), "");
+        EXPECT_EQ(threads == 1 ? uci.engine.search->hashTable->entryCount : uci.engine.sharedTable->entryCount,
+                  hashSlotsFor(1));
+        EXPECT_EQ(uci.ask("setoption name Hash value 2"), "");
+        expectSoundSearch(uci.search("position startpos\ngo depth 4"), StartFen);
+    }
+}
+
+// Under a process limit (containers and service managers set one) no thread
+// can start: a `go` still answers, searching on the input thread. The
+// driver runs in a child process that takes the limit on, so that the
+// test's own threads keep theirs.
+TEST(UciDriver, AGoAnswersWhenNoThreadCanStart)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        // The limit binds only an ordinary user.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        const rlimit one{1, 1};
+        if (setrlimit(RLIMIT_NPROC, &one) != 0)
+            _exit(4);
+        bool started = true;
+        try {
+            std::thread([] {}).join();
+        } catch (const std::system_error&) {
+            started = false;
+        }
+        if (started)
+            _exit(5);
+        std::istringstream in("go depth 3\nposition startpos moves e2e4\ngo infinite\n"
+                              "setoption name Threads value 2\ngo wtime 1000 btime 1000\n");
+        std::ostringstream out;
+        Engine engine;
+        uciLoop(engine, in, out);
+        const std::string text = out.str();
+        if (write(pipeEnds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            _exit(6);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the driver must not abort";
+    if (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 5)
+        GTEST_SKIP() << "no process limit binds here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    std::vector<std::string> notes;
+    std::vector<std::string> answers;
+    for (const std::string& line : linesOf(text)) {
+        if (line.rfind("info string", 0) == 0)
+            notes.push_back(line);
+        if (line.rfind("bestmove", 0) == 0)
+            answers.push_back(line);
+    }
+    ASSERT_EQ(answers.size(), 3u) << text;
+    const std::string prefix = "info string could not start the search thread (";
+    ASSERT_EQ(notes.size(), 4u) << text;
+    EXPECT_EQ(notes[0].rfind(prefix, 0), 0u) << notes[0];
+    EXPECT_TRUE(notes[0].ends_with("); searching on the input thread")) << notes[0];
+    EXPECT_TRUE(notes[1].ends_with("); searching on the input thread to depth 8")) << notes[1];
+    EXPECT_EQ(notes[2].rfind("info string setoption Threads: could not start the threads (", 0), 0u) << notes[2];
+    EXPECT_EQ(notes[3].rfind(prefix, 0), 0u) << notes[3];
+    for (const std::string& answer : answers)
+        EXPECT_NE(answer, "bestmove 0000");
 }
 
 } // namespace

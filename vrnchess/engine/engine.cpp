@@ -24,34 +24,52 @@ void Engine::newGame(bool clearHashTable)
 void Engine::setThreads(int count)
 {
     helpers.reset();
-    search->sharedTable = nullptr;
     search->busyPositions = nullptr;
     search->completedDepth = nullptr;
-    sharedTable.reset();
-    if (count <= 1)
+    if (count <= 1) {
+        // Back to one thread: the shared table goes before the private one
+        // comes back, so that the two are never held at once.
+        search->sharedTable = nullptr;
+        sharedTable.reset();
+        if (search->hashTable->entryCount != tableSlots)
+            search->hashTable = std::make_unique<HashTable>(tableSlots);
         return;
-    // A failure from here on leaves the single-threaded search.
-    auto table = std::make_unique<SharedHashTable>(std::max<std::uint32_t>(search->hashTable->entryCount, 1));
-    auto team = std::make_unique<SearchHelpers>(count - 1, search->evaluation->parameters, *table);
-    sharedTable = std::move(table);
-    search->sharedTable = sharedTable.get();
-    helpers = std::move(team);
+    }
+    // A failure from here on leaves no helpers; the caller goes back to one thread.
+    if (!sharedTable) {
+        search->hashTable = std::make_unique<HashTable>(0);
+        sharedTable = std::make_unique<SharedHashTable>(std::max<std::uint32_t>(tableSlots, 1));
+        search->sharedTable = sharedTable.get();
+    }
+    helpers = std::make_unique<SearchHelpers>(count - 1, search->evaluation->parameters, *sharedTable);
     search->busyPositions = &helpers->busyPositions();
     search->completedDepth = &helpers->completedDepth();
 }
 
 void Engine::resizeHashTable(std::uint32_t slots)
 {
-    auto table = std::make_unique<HashTable>(slots);
-    std::unique_ptr<SharedHashTable> shared;
-    if (helpers)
-        shared = std::make_unique<SharedHashTable>(std::max<std::uint32_t>(slots, 1));
-    // Both allocated before either is replaced: a failure changes nothing.
-    search->hashTable = std::move(table);
-    if (helpers) {
-        helpers->useTable(*shared);
-        search->sharedTable = shared.get();
-        sharedTable = std::move(shared);
+    // The old table goes first, so that Hash bounds the memory held even
+    // while the new one is made.
+    const std::uint32_t previous = tableSlots;
+    auto make = [this](std::uint32_t size) {
+        if (sharedTable) {
+            search->sharedTable = nullptr;
+            sharedTable.reset();
+            sharedTable = std::make_unique<SharedHashTable>(std::max<std::uint32_t>(size, 1));
+            search->sharedTable = sharedTable.get();
+            if (helpers)
+                helpers->useTable(*sharedTable);
+        } else {
+            search->hashTable.reset();
+            search->hashTable = std::make_unique<HashTable>(size);
+        }
+        tableSlots = size;
+    };
+    try {
+        make(slots);
+    } catch (const std::bad_alloc&) {
+        make(previous);
+        throw;
     }
 }
 
@@ -60,6 +78,35 @@ void Engine::clearHashTable()
     search->hashTable->clear();
     if (sharedTable)
         sharedTable->clear();
+}
+
+void Engine::setPosition(const Board& position)
+{
+    *board = position;
+    gameState = InProgress;
+}
+
+bool Engine::startThinking(const ThinkLimits& limits, std::function<void(const Move&)> done, std::string& error)
+{
+    if (!thinkThread)
+        thinkThread = std::make_unique<ThinkThread>();
+    thinkThread->wait();
+    // Cleared here, before the think starts, so that a stop that comes
+    // between this call and the think's first move still ends it.
+    search->stopRequested.store(false);
+    return thinkThread->run([this, limits, done = std::move(done)] { done(think(limits)); }, error);
+}
+
+void Engine::waitForThink()
+{
+    if (thinkThread)
+        thinkThread->wait();
+}
+
+int Engine::hashFullPerMille() const
+{
+    constexpr std::uint32_t Sample = 1000;
+    return sharedTable ? sharedTable->usedPerMille(Sample) : search->hashTable->usedPerMille(Sample);
 }
 
 Reply Engine::reply(int timeLimit, int depthLimit)

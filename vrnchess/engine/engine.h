@@ -4,12 +4,15 @@
 #include "vrnchess/engine/game_state.h"
 #include "vrnchess/engine/reply.h"
 #include "vrnchess/engine/search_helpers.h"
+#include "vrnchess/engine/think_thread.h"
 #include "vrnchess/engine/think_limits.h"
 #include "vrnchess/engine/thinking_listener.h"
 #include "vrnchess/eval/evaluation_parameters.h"
 #include "vrnchess/search/search.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace vrnchess {
 
@@ -39,6 +42,20 @@ public:
     // The same think under any of ThinkLimits' limits.
     Move think(const ThinkLimits& limits);
 
+    // The position of the next think, a game in progress.
+    void setPosition(const Board& position);
+    const Board& position() const { return *board; }
+
+    // Thinks under `limits` on the engine's think thread (started on first
+    // use, then parked between thinks) and hands the move to `done` there;
+    // returns at once. False, with the reason in `error`, when that thread
+    // cannot be started: nothing runs then.
+    bool startThinking(const ThinkLimits& limits, std::function<void(const Move&)> done, std::string& error);
+    // Ends the running think, from any thread, as its hard limit would.
+    void stopThinking() { search->stopRequested.store(true); }
+    // Returns once the think started last and its `done` have returned.
+    void waitForThink();
+
     // Takes back up to `plies` plies; the game state becomes that of the
     // position reached.
     void takeBack(int plies);
@@ -53,11 +70,15 @@ public:
     // the single-threaded search, with its own table. Only between thinks.
     void setThreads(int count);
     int threads() const { return helpers ? helpers->count() + 1 : 1; }
-    // A table of `slots` entries (a power of two) for the single-threaded
-    // search and, with helpers, for the shared one; both start empty.
+    // The table of `slots` entries (a power of two), empty: the private one
+    // of the single-threaded search, or with helpers the shared one. Only one
+    // of them is ever held. Without the memory for it, the table keeps its
+    // old size, emptied, and std::bad_alloc leaves.
     void resizeHashTable(std::uint32_t slots);
     // Empties the table in use (the single-threaded and the shared one).
     void clearHashTable();
+    // Per-mille of the table in use that holds positions, from a sample.
+    int hashFullPerMille() const;
     // Moves made by the last think (or the one running), on every thread.
     std::int64_t thinkNodes() const { return search->totalNodes + (helpers ? helpers->nodes() : 0); }
 
@@ -65,12 +86,18 @@ public:
     // Declared before the helpers, which search on it, so that it outlives them.
     std::unique_ptr<SharedHashTable> sharedTable;
     std::unique_ptr<SearchHelpers> helpers;
+    // Slots of the table in use, whichever it is.
+    std::uint32_t tableSlots = HashTable::DefaultEntryCount;
     GameState gameState = InProgress;
     std::int32_t depthReached = 0;
     std::int32_t selectiveDepth = 0;
     std::unique_ptr<Board> board;
     // Told of every iteration while set; the engine does not own it.
     ThinkingListener* listener = nullptr;
+
+private:
+    // Last: it ends, waiting for its think, before what the think uses goes.
+    std::unique_ptr<ThinkThread> thinkThread;
 };
 
 } // namespace vrnchess

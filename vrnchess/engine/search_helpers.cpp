@@ -25,9 +25,8 @@ SearchHelpers::SearchHelpers(int count, const EvaluationParameters& parameters, 
 {
     for (int i = 0; i < count; ++i) {
         auto helper = std::make_unique<Helper>();
-        helper->search = std::make_unique<Search>(parameters);
-        // The helper stores nothing of its own: its private table goes.
-        helper->search->hashTable = std::make_unique<HashTable>(0);
+        // The helper stores nothing of its own: all goes to the shared table.
+        helper->search = std::make_unique<Search>(parameters, 0);
         helper->search->sharedTable = &table;
         helper->search->busyPositions = &busyMarks;
         helpers.push_back(std::move(helper));

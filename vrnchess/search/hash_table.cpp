@@ -1,12 +1,13 @@
 #include "vrnchess/search/hash_table.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
 namespace vrnchess {
 
 HashTable::HashTable(std::uint32_t count)
-    : entries(new HashEntry[count]()), tags(new std::uint8_t[count]()), entryCount(count), indexMask(count - 1)
+    : entries(zeroed<HashEntry>(count)), tags(zeroed<std::uint8_t>(count)), entryCount(count), indexMask(count - 1)
 {
     assert((count & (count - 1)) == 0);
 }
@@ -56,6 +57,21 @@ void HashTable::clear()
                 tags[i] = 0;
             }
     }
+}
+
+} // namespace vrnchess
+
+namespace vrnchess {
+
+int HashTable::usedPerMille(std::uint32_t sample) const
+{
+    sample = std::min(sample, entryCount);
+    if (sample == 0)
+        return 0;
+    std::uint32_t used = 0;
+    for (std::uint32_t i = 0; i < sample; ++i)
+        used += entries[i].bound != EmptySlot;
+    return static_cast<int>(used * 1000 / sample);
 }
 
 } // namespace vrnchess

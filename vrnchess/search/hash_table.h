@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace vrnchess {
 
@@ -50,6 +52,21 @@ inline std::uint8_t slotTag(std::uint64_t key) { return static_cast<std::uint8_t
 // probes miss, and most misses are told by the tag alone, from a table small
 // enough to stay in the cache while the slots do not.
 class HashTable {
+    // Zeroed memory from calloc: a large block comes as fresh pages that the
+    // system zeroes only when they are first touched, so a new table costs
+    // no time and no memory until the search fills it.
+    struct Free {
+        void operator()(void* block) const { std::free(block); }
+    };
+    template <class T>
+    static std::unique_ptr<T[], Free> zeroed(std::uint32_t count)
+    {
+        T* block = static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
+        if (!block)
+            throw std::bad_alloc();
+        return std::unique_ptr<T[], Free>(block);
+    }
+
 public:
     static constexpr std::uint32_t DefaultEntryCount = 1u << 20;
 
@@ -75,9 +92,11 @@ public:
     // The slot's move without the score.
     static Move entryMove(const HashEntry& entry);
     void clear();
+    // Per-mille of the first `sample` slots in use.
+    int usedPerMille(std::uint32_t sample) const;
 
-    std::unique_ptr<HashEntry[]> entries;
-    std::unique_ptr<std::uint8_t[]> tags;
+    std::unique_ptr<HashEntry[], Free> entries;
+    std::unique_ptr<std::uint8_t[], Free> tags;
     std::uint32_t entryCount;
     std::uint32_t indexMask; // entryCount - 1: keyLow mod entryCount
 

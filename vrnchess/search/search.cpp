@@ -28,8 +28,8 @@ std::int64_t readClock()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-Search::Search(const EvaluationParameters& parameters)
-    : evaluation(std::make_unique<Evaluation>(parameters)), hashTable(std::make_unique<HashTable>())
+Search::Search(const EvaluationParameters& parameters, std::uint32_t tableSlots)
+    : evaluation(std::make_unique<Evaluation>(parameters)), hashTable(std::make_unique<HashTable>(tableSlots))
 {
     for (int p = 0; p < MaxPly; ++p)
         pvLength[p] = pvSearchedLength[p] = p;

@@ -34,7 +34,10 @@ std::int64_t readClock();
 // line with their neighbours on the heap ran a third slower.
 class alignas(64) Search {
 public:
-    explicit Search(const EvaluationParameters& parameters);
+    // A table of `tableSlots` slots (a power of two; 0 for a search that
+    // keeps nothing of its own, as on a shared table).
+    explicit Search(const EvaluationParameters& parameters,
+                    std::uint32_t tableSlots = HashTable::DefaultEntryCount);
     int alphaBeta(Board& board, int depth, int alpha, int beta);
     int quiesce(Board& board, int alpha, int beta);
     // One iteration; an iteration cut off by the deadline returns with

@@ -7,25 +7,6 @@
 
 namespace vrnchess {
 
-namespace {
-
-constexpr std::uint32_t HashFullSample = 1000;
-
-} // namespace
-
-int hashFullPerMille(const HashTable& table)
-{
-    const std::uint32_t sample = std::min(table.entryCount, HashFullSample);
-    if (sample == 0)
-        return 0;
-    std::uint32_t used = 0;
-    for (std::uint32_t i = 0; i < sample; ++i)
-        used += table.entries[i].bound != EmptySlot;
-    return static_cast<int>(used * 1000 / sample);
-}
-
-int hashFullPerMille(const SharedHashTable& table) { return table.usedPerMille(HashFullSample); }
-
 std::string uciScoreText(int score)
 {
     // A mate found at ply p scores MateScore - p for the winner; the
@@ -43,7 +24,7 @@ void InfoPrinter::iterationDone(const IterationReport& report)
     const std::int64_t nps = report.totalNodes * 1000 / std::max<std::int64_t>(time, 1);
     const std::string counters = "nodes " + std::to_string(report.totalNodes) + " nps " + std::to_string(nps)
                                  + " time " + std::to_string(time) + " hashfull "
-                                 + std::to_string(sharedTable ? hashFullPerMille(*sharedTable) : hashFullPerMille(table));
+                                 + std::to_string(engine.hashFullPerMille());
     // An iteration cut off found nothing new; only the counters moved on.
     if (report.timedOut) {
         output.line("info " + counters);

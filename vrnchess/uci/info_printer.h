@@ -1,18 +1,13 @@
 #pragma once
 
 #include "vrnchess/board/board.h"
+#include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/thinking_listener.h"
-#include "vrnchess/search/hash_table.h"
-#include "vrnchess/search/shared_hash_table.h"
 #include "vrnchess/uci/uci_output.h"
 
 #include <string>
 
 namespace vrnchess {
-
-// Per-mille of the table's slots in use, from a sample of its first slots.
-int hashFullPerMille(const HashTable& table);
-int hashFullPerMille(const SharedHashTable& table);
 
 // The score as UCI writes it: "cp X", or "mate N" (negative: being mated)
 // for the search's mate scores.
@@ -24,11 +19,10 @@ std::string uciScoreText(int score);
 class InfoPrinter final : public ThinkingListener {
 public:
     // `root` is the searched position on a board of the caller's, used only
-    // while the think runs; it is left as it was after each line. The
-    // shared table, when given, is the one in use and `hashfull` reads it.
-    InfoPrinter(UciOutput& out, Board& rootBoard, const HashTable& hashTable,
-                const SharedHashTable* sharedHashTable = nullptr)
-        : output(out), root(rootBoard), table(hashTable), sharedTable(sharedHashTable)
+    // while the think runs; it is left as it was after each line. `hashfull`
+    // is that of the thinking engine's table.
+    InfoPrinter(UciOutput& out, Board& rootBoard, const Engine& thinking)
+        : output(out), root(rootBoard), engine(thinking)
     {
     }
 
@@ -37,8 +31,7 @@ public:
 private:
     UciOutput& output;
     Board& root;
-    const HashTable& table;
-    const SharedHashTable* sharedTable;
+    const Engine& engine;
 };
 
 } // namespace vrnchess

@@ -3,6 +3,7 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/version.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/uci/clock_watch.h"
 #include "vrnchess/uci/go_request.h"
 #include "vrnchess/uci/hash_size.h"
 #include "vrnchess/uci/info_printer.h"
@@ -34,6 +35,10 @@ constexpr std::size_t MaxLineLength = 1 << 16;
 
 constexpr std::int64_t DefaultMoveOverhead = 50;
 constexpr std::int64_t MaxMoveOverhead = 5000;
+
+// The depth of a search that would only end at `stop` when it has to run on
+// the input thread, which reads no `stop` while it searches.
+constexpr int InputThreadDepth = 8;
 
 // Words of a message that come from the input are cut to this length.
 constexpr std::size_t ShownLength = 40;
@@ -120,8 +125,8 @@ std::int64_t maxThreads() { return std::max<std::int64_t>(std::thread::hardware_
 class UciDriver {
 public:
     UciDriver(Engine& e, std::istream& in, std::ostream& out)
-        : engine(e), input(in), output(out), scratch(std::make_unique<Board>(*e.board)),
-          root(std::make_unique<Board>(*e.board))
+        : engine(e), input(in), output(out), scratch(std::make_unique<Board>(e.position())),
+          root(std::make_unique<Board>(e.position())), clock([this] { engine.stopThinking(); })
     {
     }
     ~UciDriver()
@@ -141,14 +146,11 @@ private:
     void setOption(std::span<const std::string_view> words);
     void setPosition(std::span<const std::string_view> words);
     void go(std::span<const std::string_view> words);
-    // The search thread: think, wait for `stop` if asked to, answer.
-    void searchAndAnswer(ThinkLimits limits, bool waitForStop);
+    // On the engine's think thread once the think has chosen: waits for
+    // `stop` if asked to, then answers.
+    void answer(const Move& chosen, bool waitForStop);
     // Ends a running search at once; returns after its `bestmove`.
     void stopSearch();
-    // The clock's watch: a stop request at the hard limit. The search looks
-    // at its deadline only in some nodes and can pass it by tens of ms; a
-    // stop request it sees within 1024 moves.
-    void watchClock(std::chrono::steady_clock::time_point deadline);
 
     Engine& engine;
     std::istream& input;
@@ -157,12 +159,11 @@ private:
     std::unique_ptr<Board> scratch; // a position being set up
     std::unique_ptr<Board> root;    // the searched position, for checking what is printed
     std::unique_ptr<InfoPrinter> printer;
-    std::thread worker;
-    std::thread timer;
+    ClockWatch clock;
     std::mutex stopMutex;
     std::condition_variable stopSignal;
+    bool searching = false; // a search was started and has not been stopped
     bool stopped = false;   // `stop` (or its like) came
-    bool thinkDone = false; // the think has returned
 };
 
 void UciDriver::identify()
@@ -251,7 +252,7 @@ void UciDriver::setOption(std::span<const std::string_view> words)
             engine.resizeHashTable(hashSlotsFor(*mebibytes));
         } catch (const std::bad_alloc&) {
             output.note("setoption Hash: not enough memory for " + std::to_string(*mebibytes)
-                        + " MiB; the table stays as it was");
+                        + " MiB; the table keeps its old size, emptied");
         }
     } else if (key == "clear hash") {
         engine.clearHashTable();
@@ -284,14 +285,13 @@ void UciDriver::setOption(std::span<const std::string_view> words)
 
 void UciDriver::setPosition(std::span<const std::string_view> words)
 {
-    *scratch = *engine.board;
+    *scratch = engine.position();
     std::string error;
     if (!setUpPosition(*scratch, words, error)) {
         output.note("position refused, it stays as it was: " + error);
         return;
     }
-    *engine.board = *scratch;
-    engine.gameState = InProgress;
+    engine.setPosition(*scratch);
 }
 
 void UciDriver::go(std::span<const std::string_view> words)
@@ -302,40 +302,46 @@ void UciDriver::go(std::span<const std::string_view> words)
         output.note(error + "; no search started");
         return;
     }
-    const int side = engine.board->sideToMove;
+    const int side = engine.position().sideToMove;
     if (request->ponder)
         output.note("pondering is not supported: go ponder searches until stop or ponderhit");
-    const ThinkLimits limits = thinkLimits(*request, side, moveOverhead);
+    ThinkLimits limits = thinkLimits(*request, side, moveOverhead);
     const bool waitForStop = waitsForStop(*request, side);
 
-    *root = *engine.board;
-    printer = std::make_unique<InfoPrinter>(output, *root, *engine.search->hashTable, engine.sharedTable.get());
+    *root = engine.position();
+    printer = std::make_unique<InfoPrinter>(output, *root, engine);
     engine.listener = printer.get();
-    engine.search->stopRequested.store(false);
     stopped = false;
-    thinkDone = false;
+    searching = true;
+    // Without the watch's thread the search still keeps its own deadline.
     if (limits.hardMilliseconds < NoTimeLimit)
-        timer = std::thread(&UciDriver::watchClock, this,
-                            std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.hardMilliseconds));
-    worker = std::thread(&UciDriver::searchAndAnswer, this, limits, waitForStop);
+        clock.arm(std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.hardMilliseconds));
+    if (engine.startThinking(limits, [this, waitForStop](const Move& chosen) { answer(chosen, waitForStop); },
+                             error))
+        return;
+    // No thread to search on but this one: it reads no input until the
+    // search ends, so a search that would wait for `stop` gets a depth.
+    clock.disarm();
+    const bool bounded = !waitForStop || limits.depth < MainSearchPlyLimit || limits.nodes < NoNodeLimit
+                         || limits.hardMilliseconds < NoTimeLimit;
+    std::string how = "searching on the input thread";
+    if (!bounded) {
+        limits.depth = InputThreadDepth;
+        how += " to depth " + std::to_string(InputThreadDepth);
+    }
+    output.note("could not start the search thread (" + error + "); " + how);
+    stopped = true;
+    answer(engine.think(limits), false);
+    engine.listener = nullptr;
+    searching = false;
 }
 
-void UciDriver::watchClock(std::chrono::steady_clock::time_point deadline)
+void UciDriver::answer(const Move& chosen, bool waitForStop)
 {
-    std::unique_lock<std::mutex> lock(stopMutex);
-    if (!stopSignal.wait_until(lock, deadline, [this] { return thinkDone || stopped; }))
-        engine.search->stopRequested.store(true);
-}
-
-void UciDriver::searchAndAnswer(ThinkLimits limits, bool waitForStop)
-{
-    const Move chosen = engine.think(limits);
-    {
+    clock.disarm();
+    if (waitForStop) {
         std::unique_lock<std::mutex> lock(stopMutex);
-        thinkDone = true;
-        stopSignal.notify_all();
-        if (waitForStop)
-            stopSignal.wait(lock, [this] { return stopped; });
+        stopSignal.wait(lock, [this] { return stopped; });
     }
     // The think's move comes from the root's own move list; checked all the
     // same, since an illegal move printed here loses the game.
@@ -351,18 +357,18 @@ void UciDriver::searchAndAnswer(ThinkLimits limits, bool waitForStop)
 
 void UciDriver::stopSearch()
 {
-    if (!worker.joinable())
+    if (!searching)
         return;
-    engine.search->stopRequested.store(true);
+    engine.stopThinking();
     {
         const std::lock_guard<std::mutex> lock(stopMutex);
         stopped = true;
     }
     stopSignal.notify_all();
-    worker.join();
-    if (timer.joinable())
-        timer.join();
+    engine.waitForThink();
+    clock.disarm();
     engine.listener = nullptr;
+    searching = false;
 }
 
 } // namespace
