@@ -342,7 +342,7 @@ TEST(ParallelSearch, HelpersKeepTheFirstCompletedIterationOfEachDepth)
 {
     auto engine = std::make_unique<Engine>();
     engine->setThreads(2);
-    SearchHelpers& helpers = *engine->helpers;
+    HelperPool& helpers = *engine->helpers;
     // Depth 0: the helper searches nothing of its own.
     helpers.start(*engine->board, 0);
     helpers.stop();
@@ -364,12 +364,12 @@ TEST(ParallelSearch, HelpersKeepTheFirstCompletedIterationOfEachDepth)
     EXPECT_EQ(helpers.completed(2).depth, 2);
     EXPECT_EQ(helpers.completed(2).score, shallow.bestLine[0].value);
     EXPECT_EQ(helpers.completed(3).depth, 4) << "a depth nobody completed gives the deepest";
-    const SearchHelpers::Iteration kept = helpers.deepest();
+    const HelperPool::Iteration kept = helpers.deepest();
     EXPECT_EQ(kept.depth, 4);
     EXPECT_EQ(kept.score, deep.bestLine[0].value) << "the first of a depth stays";
     EXPECT_EQ(kept.lineShown, deep.bestLineShown);
 
-    SearchHelpers::adopt(kept, shallow);
+    HelperPool::adopt(kept, shallow);
     EXPECT_EQ(shallow.bestLineShown, deep.bestLineShown);
     EXPECT_EQ(shallow.bestLine[0].value, deep.bestLine[0].value);
     for (int i = 0; i < deep.bestLineShown; ++i)

@@ -41,7 +41,7 @@ void Engine::setThreads(int count)
         sharedTable = std::make_unique<SharedHashTable>(std::max<std::uint32_t>(tableSlots, 1));
         search->sharedTable = sharedTable.get();
     }
-    helpers = std::make_unique<SearchHelpers>(count - 1, search->evaluation->parameters, *sharedTable);
+    helpers = std::make_unique<HelperPool>(count - 1, search->evaluation->parameters, *sharedTable);
     search->busyPositions = &helpers->busyPositions();
     search->completedDepth = &helpers->completedDepth();
 }

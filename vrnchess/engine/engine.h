@@ -3,7 +3,7 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/engine/game_state.h"
 #include "vrnchess/engine/reply.h"
-#include "vrnchess/engine/search_helpers.h"
+#include "vrnchess/engine/helper_pool.h"
 #include "vrnchess/engine/think_thread.h"
 #include "vrnchess/engine/think_limits.h"
 #include "vrnchess/engine/thinking_listener.h"
@@ -66,7 +66,7 @@ public:
     int countRepetitions() const { return vrnchess::countRepetitions(*board); }
 
     // Threads of every later think, the main one included: from 2 on, the
-    // search runs with helpers on a shared table (see SearchHelpers); 1 is
+    // search runs with helpers on a shared table (see HelperPool); 1 is
     // the single-threaded search, with its own table. Only between thinks.
     void setThreads(int count);
     int threads() const { return helpers ? helpers->count() + 1 : 1; }
@@ -85,7 +85,7 @@ public:
     std::unique_ptr<Search> search;
     // Declared before the helpers, which search on it, so that it outlives them.
     std::unique_ptr<SharedHashTable> sharedTable;
-    std::unique_ptr<SearchHelpers> helpers;
+    std::unique_ptr<HelperPool> helpers;
     // Slots of the table in use, whichever it is.
     std::uint32_t tableSlots = HashTable::DefaultEntryCount;
     GameState gameState = InProgress;

@@ -1,9 +1,7 @@
-#include "vrnchess/engine/search_helpers.h"
+#include "vrnchess/engine/helper_pool.h"
 
 #include "vrnchess/board/random.h"
-#include "vrnchess/engine/think_limits.h"
-#include "vrnchess/movegen/move_generator.h"
-#include "vrnchess/search/aspiration.h"
+#include "vrnchess/engine/iterative_deepening.h"
 
 #include <algorithm>
 
@@ -20,7 +18,7 @@ constexpr std::uint32_t SeedSpread = 0x9E3779B9u;
 
 } // namespace
 
-SearchHelpers::SearchHelpers(int count, const EvaluationParameters& parameters, SharedHashTable& table)
+HelperPool::HelperPool(int count, const EvaluationParameters& parameters, SharedHashTable& table)
     : completedIterations(MainSearchPlyLimit + 1)
 {
     for (int i = 0; i < count; ++i) {
@@ -33,7 +31,7 @@ SearchHelpers::SearchHelpers(int count, const EvaluationParameters& parameters, 
     }
     try {
         for (int i = 0; i < count; ++i)
-            helpers[static_cast<std::size_t>(i)]->thread = std::thread(&SearchHelpers::run, this, i);
+            helpers[static_cast<std::size_t>(i)]->thread = std::thread(&HelperPool::run, this, i);
     } catch (...) {
         // The threads already started must end before their object goes.
         quit();
@@ -41,9 +39,9 @@ SearchHelpers::SearchHelpers(int count, const EvaluationParameters& parameters, 
     }
 }
 
-SearchHelpers::~SearchHelpers() { quit(); }
+HelperPool::~HelperPool() { quit(); }
 
-void SearchHelpers::quit()
+void HelperPool::quit()
 {
     stop();
     {
@@ -56,7 +54,7 @@ void SearchHelpers::quit()
             helper->thread.join();
 }
 
-void SearchHelpers::start(const Board& root, int depthLimit)
+void HelperPool::start(const Board& root, int depthLimit)
 {
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -82,7 +80,7 @@ void SearchHelpers::start(const Board& root, int depthLimit)
     wake.notify_all();
 }
 
-void SearchHelpers::stop()
+void HelperPool::stop()
 {
     for (auto& helper : helpers)
         helper->search->stopRequested.store(true);
@@ -90,14 +88,14 @@ void SearchHelpers::stop()
     idle.wait(lock, [this] { return busy == 0; });
 }
 
-void SearchHelpers::useTable(SharedHashTable& table)
+void HelperPool::useTable(SharedHashTable& table)
 {
     const std::lock_guard<std::mutex> lock(mutex);
     for (auto& helper : helpers)
         helper->search->sharedTable = &table;
 }
 
-std::int64_t SearchHelpers::nodes() const
+std::int64_t HelperPool::nodes() const
 {
     std::int64_t sum = 0;
     for (const auto& helper : helpers)
@@ -105,7 +103,7 @@ std::int64_t SearchHelpers::nodes() const
     return sum;
 }
 
-void SearchHelpers::offer(const Search& search)
+void HelperPool::offer(const Search& search)
 {
     const int depth = search.iterationDepth;
     const std::lock_guard<std::mutex> lock(completedMutex);
@@ -122,14 +120,14 @@ void SearchHelpers::offer(const Search& search)
         deepestDepth.store(depth, std::memory_order_relaxed);
 }
 
-SearchHelpers::Iteration SearchHelpers::completed(int depth) const
+HelperPool::Iteration HelperPool::completed(int depth) const
 {
     const std::lock_guard<std::mutex> lock(completedMutex);
     const Iteration& kept = completedIterations[static_cast<std::size_t>(depth)];
     return kept.depth != 0 ? kept : completedIterations[static_cast<std::size_t>(deepestDepth.load())];
 }
 
-void SearchHelpers::adopt(const Iteration& iteration, Search& search)
+void HelperPool::adopt(const Iteration& iteration, Search& search)
 {
     std::copy(iteration.line, iteration.line + MaxPly, search.bestLine);
     search.bestLineLength = iteration.lineLength;
@@ -137,7 +135,7 @@ void SearchHelpers::adopt(const Iteration& iteration, Search& search)
     search.bestLine[0].value = static_cast<std::int16_t>(iteration.score);
 }
 
-void SearchHelpers::run(int index)
+void HelperPool::run(int index)
 {
     seedRandom(SeedSpread * static_cast<std::uint32_t>(index + 1));
     Helper& helper = *helpers[static_cast<std::size_t>(index)];
@@ -152,52 +150,15 @@ void SearchHelpers::run(int index)
             seen = generation;
             depthLimit = thinkDepthLimit;
         }
-        think(*helper.search, *helper.board, depthLimit);
+        DeepeningLimits limits;
+        limits.depth = depthLimit;
+        limits.researches = HelperResearches;
+        deepen(*helper.search, *helper.board, this, limits, nullptr);
         {
             const std::lock_guard<std::mutex> lock(mutex);
             --busy;
         }
         idle.notify_all();
-    }
-}
-
-void SearchHelpers::think(Search& search, Board& board, int depthLimit)
-{
-    MoveList rootMoves;
-    generateMoves(board, rootMoves);
-    search.totalNodes = 0;
-    if (rootMoves.count == 0)
-        return;
-    search.bestLine[0] = rootMoves.moves[0];
-    search.bestLine[0].value = 0;
-    search.bestLineLength = 1;
-    search.bestLineShown = 1;
-    AspirationWindow window;
-    int failedSearches = 0;
-    int depth = 1;
-    const std::int64_t deadline = readClock() + NoTimeLimit;
-    while (depth <= depthLimit && depth < MainSearchPlyLimit && !search.stopRequested.load(std::memory_order_relaxed)) {
-        search.searchRoot(board, depth, window.searchAlpha(), window.searchBeta(), deadline);
-        if (search.timedOut)
-            return;
-        if (!window.record(search.bestLine[0].value, depth)) {
-            if (++failedSearches >= HelperResearches) {
-                window = AspirationWindow{};
-                failedSearches = 0;
-            }
-            continue;
-        }
-        offer(search);
-        // Beyond what any thread has completed, around its score.
-        const Iteration done = deepest();
-        failedSearches = 0;
-        if (done.depth >= depth) {
-            adopt(done, search);
-            window = AspirationWindow::around(done.score, done.depth);
-            depth = done.depth + 1;
-        } else {
-            ++depth;
-        }
     }
 }
 

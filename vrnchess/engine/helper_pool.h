@@ -38,12 +38,12 @@ namespace vrnchess {
 // thread's do. Helper n seeds its generator from n once, so that helpers
 // break ties in the move order differently from each other and from the
 // main thread.
-class SearchHelpers {
+class HelperPool {
 public:
-    SearchHelpers(int count, const EvaluationParameters& parameters, SharedHashTable& table);
-    ~SearchHelpers();
-    SearchHelpers(const SearchHelpers&) = delete;
-    SearchHelpers& operator=(const SearchHelpers&) = delete;
+    HelperPool(int count, const EvaluationParameters& parameters, SharedHashTable& table);
+    ~HelperPool();
+    HelperPool(const HelperPool&) = delete;
+    HelperPool& operator=(const HelperPool&) = delete;
 
     // What an iteration completed inside its window found.
     struct Iteration {
@@ -89,8 +89,9 @@ private:
 
     // Ends every started thread for good.
     void quit();
+    // A helper's thread: parked until a think starts, then deepens as the
+    // main thread does, without its duties.
     void run(int index);
-    void think(Search& search, Board& board, int depthLimit);
 
     std::vector<std::unique_ptr<Helper>> helpers;
     BusyPositions busyMarks;
