@@ -14,9 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -48,6 +52,9 @@ protected:
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         tools.folder = makeTemporaryDirectory("evolution-" + name);
         tools.console = console.stream;
+        tools.progress = nullptr;
+        tools.saveRetrySeconds = 0;
+        tools.saveRetries = 1;
     }
 
     std::string populationPath() const { return tools.filePath(PopulationFile); }
@@ -169,7 +176,8 @@ protected:
         return readFile(populationPath());
     }
 
-    void expectKeptAndReplaced(const std::string& name, const std::string& content, bool unreadable)
+    void expectKeptAndReplaced(const std::string& name, const std::string& content, bool unreadable,
+                               const std::string& why = " could not be read whole")
     {
         SCOPED_TRACE(name);
         CapturedConsole caseConsole;
@@ -193,7 +201,7 @@ protected:
         std::filesystem::permissions(kept[0], std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
         EXPECT_EQ(readFile(kept[0]), content) << "the damaged file is kept byte for byte";
         EXPECT_EQ(caseConsole.text(),
-                  populationPath() + " could not be read whole: kept as " + kept[0] + ", a fresh population replaces it\n");
+                  populationPath() + why + ": kept as " + kept[0] + ", a fresh population replaces it\n");
         int index = -1;
         savedPopulation(&index);
         EXPECT_EQ(index, 0) << "a fresh population is saved";
@@ -211,6 +219,56 @@ TEST_F(DamagedPopulation, CutShortOrBinaryFilesAreKept)
     expectKeptAndReplaced("cut-in-the-last-member", complete.substr(0, complete.size() - 6), false);
     expectKeptAndReplaced("binary", binary, false);
     expectKeptAndReplaced("empty", "", false);
+}
+
+// Files long enough to fill a population but made of other things than
+// whole numbers: read as atoi would, they gave a population of zeros that the
+// first pairing overwrote.
+TEST_F(DamagedPopulation, FilesThatAreNotPopulationsAreKept)
+{
+    const std::string complete = completeFile();
+    // Line 40 is member 1's third weight.
+    const auto withLine40 = [&](const std::string& text) {
+        std::string edited = complete;
+        std::size_t at = 0;
+        for (int line = 1; line < 40; ++line)
+            at = edited.find('\n', at) + 1;
+        return edited.replace(at, edited.find('\n', at) - at, text);
+    };
+    std::string sentences;
+    for (int k = 0; k < 1760; ++k)
+        sentences += "this is not a population\n";
+    std::string randomLines;
+    std::uint32_t state = 99;
+    for (int k = 0; k < 1900; ++k) {
+        for (int c = 0; c < 6; ++c) {
+            state = state * 1103515245u + 12345u;
+            const char byte = static_cast<char>(state >> 24);
+            randomLines += byte == '\n' ? 'x' : byte;
+        }
+        randomLines += '\n';
+    }
+    const struct {
+        const char* name;
+        std::string content;
+        std::string why;
+    } cases[] = {
+        {"abc", withLine40("abc"), " is not a population (line 40 (\"abc\") is not a whole number)"},
+        {"nan", withLine40("NaN"), " is not a population (line 40 (\"NaN\") is not a whole number)"},
+        {"fraction", withLine40("7.5"), " is not a population (line 40 (\"7.5\") is not a whole number)"},
+        {"sentences", sentences, " is not a population (line 1 (\"this is not a population\") is not a whole number)"},
+        {"index", "x" + complete.substr(complete.find('\n')), " is not a population (line 1 (\"x\") is not a whole number)"},
+    };
+    for (const auto& c : cases)
+        expectKeptAndReplaced(c.name, c.content, false, c.why);
+    // Random bytes in lines: whatever line comes first that is not a number.
+    PopulationText read;
+    std::istringstream in(randomLines);
+    std::array<EvaluationParameters, PopulationSize> sets;
+    read = readPopulationText(in, sets);
+    ASSERT_TRUE(read.complete());
+    ASSERT_NE(read.junkLine, 0);
+    expectKeptAndReplaced("random-lines", randomLines, false, " is not a population (" + read.fault() + ")");
 }
 
 TEST_F(DamagedPopulation, AnUnreadableFileIsKept)
@@ -242,9 +300,15 @@ TEST_F(Evolution, AFreshPopulationThatCannotBeSavedEitherIsReported)
     std::filesystem::create_directory(populationPath() + ".tmp");
     tools.runEvolution(0);
     const std::vector<std::string> lines = splitLines(console.text());
-    ASSERT_EQ(lines.size(), 2u) << console.text();
+    ASSERT_EQ(lines.size(), 8u) << console.text();
     EXPECT_EQ(lines[0].rfind(populationPath() + " could not be read whole: kept as ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1], "the fresh population could not be saved to " + populationPath() + " either");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "Cannot save " + populationPath() + ": Is a directory.");
+    EXPECT_EQ(lines[3], "The tuner plays on and saves it again before every pairing; make room on that disk, or make "
+                        "the folder writable. Until a save succeeds, stopping the tuner loses the population.");
+    EXPECT_EQ(lines[5], "The tuner has not saved " + populationPath() + " and tries again every 0 seconds: make room "
+                        "on that disk, or make the folder writable; stopping it loses what is unsaved.");
+    EXPECT_EQ(lines[7], "The tuner gives up: " + populationPath() + " could not be saved.");
     EXPECT_FALSE(testing_support::fileExists(populationPath()));
 }
 
@@ -265,6 +329,110 @@ TEST_F(Evolution, AFileThatCanNeitherBeReadNorMovedStopsTheTuner)
     EXPECT_EQ(readFile(populationPath()), "3\n");
     EXPECT_EQ(console.text(), populationPath() + " could not be read whole, nor moved aside: the tuner stops rather "
                                                  "than replace it\n");
+}
+
+// A disk that is full or read-only: told on the console at once, the run
+// goes on, and the files end as a run without the fault leaves them.
+class SaveFaults : public Evolution {
+protected:
+    // The run from `startIndex` with outcomes and mutations fixed by the
+    // pairing's place; `during` is called before each pairing with its number.
+    void run(TestAndTune& tuner, int startIndex, int generations, const std::function<void(int)>& during)
+    {
+        auto start = std::make_unique<Members>();
+        randomizeMembers(*start, 808);
+        writePopulationFile(tuner.filePath(PopulationFile), startIndex, *start);
+        int calls = 0;
+        tuner.pairingPlayer = [&](TestAndTune&, int, int, const EvaluationParameters&, const EvaluationParameters&) {
+            ++calls;
+            during(calls);
+            seedRandom(static_cast<std::uint32_t>(calls));
+            return calls % 5 - 2;
+        };
+        tuner.runEvolution(generations);
+    }
+
+    // The same run in a folder of its own, without faults.
+    std::string referenceFolder(int startIndex, int generations)
+    {
+        CapturedConsole quiet;
+        TestAndTune reference;
+        reference.folder = makeTemporaryDirectory(tools.folder.substr(tools.folder.rfind('/') + 1) + "-reference");
+        reference.console = quiet.stream;
+        reference.progress = nullptr;
+        run(reference, startIndex, generations, [](int) {});
+        EXPECT_EQ(quiet.text(), "");
+        return reference.folder;
+    }
+};
+
+TEST_F(SaveFaults, APopulationThatCannotBeSavedIsToldAtOnceAndSavedAgainWhenItCan)
+{
+    const std::string blocker = populationPath() + ".tmp";
+    std::vector<int> savedIndices;
+    run(tools, 40, 1, [&](int call) {
+        int index = -1;
+        savedPopulation(&index);
+        savedIndices.push_back(index);
+        if (call == 1)
+            std::filesystem::create_directory(blocker);
+        if (call == 4)
+            std::filesystem::remove(blocker);
+    });
+    // Before pairings 42..44 the file still named pairing 41.
+    EXPECT_EQ(savedIndices, (std::vector<int>{40, 40, 40, 40, 44, 45, 46, 47, 48}));
+    EXPECT_EQ(console.text(), "\nCannot save " + populationPath() + ": Is a directory.\n"
+                              "The tuner plays on and saves it again before every pairing; make room on that disk, "
+                              "or make the folder writable. Until a save succeeds, the file holds the population as "
+                              "it was before pairing 41 of a generation, and stopping the tuner loses what was played "
+                              "since.\n"
+                              "\n" + populationPath() + " is saved again.\n");
+    const std::string reference = referenceFolder(40, 1);
+    EXPECT_EQ(readFile(populationPath()), readFile(reference + "/" + PopulationFile));
+    EXPECT_EQ(readFile(tools.filePath(StatisticsFile)), readFile(reference + "/" + StatisticsFile));
+}
+
+TEST_F(SaveFaults, StatisticsThatCannotBeWrittenAreKeptAndWrittenWithTheNextBlock)
+{
+    const std::string statistics = tools.filePath(StatisticsFile);
+    // Every write to the statistics file meets a full disk.
+    std::filesystem::create_symlink("/dev/full", statistics);
+    run(tools, 48, 2, [&](int call) {
+        if (call == 2)
+            std::filesystem::remove(statistics);
+    });
+    EXPECT_EQ(console.text(), "\nCannot write " + statistics + ": No space left on device.\n"
+                              "The tuner keeps its statistics and writes them with the next block; make room on that "
+                              "disk, or make the folder writable.\n"
+                              "\n" + statistics + " is written again, with the 1 block kept for it.\n");
+    const std::string reference = referenceFolder(48, 2);
+    EXPECT_EQ(splitLines(readFile(statistics)).size(), 2u * 39u);
+    EXPECT_EQ(readFile(statistics), readFile(reference + "/" + StatisticsFile));
+    EXPECT_EQ(readFile(populationPath()), readFile(reference + "/" + PopulationFile));
+}
+
+TEST_F(SaveFaults, TheRunEndsOnlyOnceWhatItHoldsIsSaved)
+{
+    const std::string blocker = populationPath() + ".tmp";
+    tools.saveRetrySeconds = 1;
+    tools.saveRetries = 30;
+    std::thread unblock;
+    run(tools, 48, 1, [&](int) {
+        std::filesystem::create_directory(blocker);
+        unblock = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            std::filesystem::remove(blocker);
+        });
+    });
+    unblock.join();
+    const std::vector<std::string> lines = splitLines(console.text());
+    ASSERT_EQ(lines.size(), 7u) << console.text();
+    EXPECT_EQ(lines[1], "Cannot save " + populationPath() + ": Is a directory.");
+    EXPECT_EQ(lines[4], "The tuner has not saved " + populationPath() + " and tries again every second: make room "
+                        "on that disk, or make the folder writable; stopping it loses what is unsaved.");
+    EXPECT_EQ(lines[6], "Everything is saved.");
+    const std::string reference = referenceFolder(48, 1);
+    EXPECT_EQ(readFile(populationPath()), readFile(reference + "/" + PopulationFile));
 }
 
 // The expected population after one pairing of i and j with `outcome`,

@@ -72,6 +72,13 @@ TEST(StatisticsReader, KeepsCompleteBlocksAndCountsTheLinesItSkips)
     edited.replace(edited.find("\n11: "), 1, "\nhello\n");
     std::string badNumber = block;
     badNumber.replace(badNumber.find("av=", badNumber.find("\n7: ")), 3, "av=x");
+    // Values that cannot be drawn, each in the mean, the spread or the total.
+    const auto withValue = [&](const std::string& field, const std::string& value) {
+        std::string text = block;
+        const std::size_t at = field == "TOTAL DESVIATION=" ? text.find(field) : text.find(field, text.find("\n7: "));
+        const std::size_t end = text.find_first_of(",\n", at + field.size());
+        return text.replace(at + field.size(), end - at - field.size(), value);
+    };
     std::string crlf;
     for (const std::string& line : lines)
         crlf += line + "\r\n";
@@ -91,6 +98,12 @@ TEST(StatisticsReader, KeepsCompleteBlocksAndCountsTheLinesItSkips)
         {"a second total", block + "TOTAL DESVIATION=3\n" + block, 2, 1},
         {"carriage returns", crlf + crlf, 2, 0},
         {"the heading of a first block restarts", joined(lines, 0, 10) + block, 1, 10},
+        {"nan", withValue("av=", "nan") + block, 1, 36},
+        {"a mean of 1e308", withValue("av=", "1e308") + block, 1, 36},
+        {"a spread of -1e308", withValue("sd=", "-1e308") + block, 1, 36},
+        {"a spread of 1e13", withValue("sd=", "1e13") + block, 1, 36},
+        {"inf", withValue("sd=", "inf") + block, 1, 36},
+        {"a total of 1e308", withValue("TOTAL DESVIATION=", "1e308") + block, 1, 36},
     };
     for (const auto& c : cases) {
         const StatisticsHistory history = read(c.text);
@@ -147,6 +160,25 @@ TEST(TuningPicture, NamedPanelsWithBandMeanAndDefaultAndTheTotal)
     EXPECT_NE(empty.str().find("0 blocks drawn"), std::string::npos);
     EXPECT_NE(empty.str().find("2 lines skipped"), std::string::npos);
     EXPECT_EQ(occurrences(empty.str(), "<polyline"), 0);
+}
+
+// The largest values the reader lets through still give a picture of
+// numbers only.
+TEST(TuningPicture, ValuesAtTheReadersLimitDrawFinitely)
+{
+    std::string text = statisticsOf({3});
+    for (const char* field : {"av=", "sd="}) {
+        const std::size_t at = text.find(field) + 3;
+        text.replace(at, text.find_first_of(",\n", at) - at, std::string(field) == "av=" ? "-1e12" : "1e12");
+    }
+    const std::size_t total = text.find("TOTAL DESVIATION=") + 17;
+    text.replace(total, text.find('\n', total) - total, "1e12");
+    const StatisticsHistory history = read(text + statisticsOf({4}));
+    ASSERT_EQ(history.blocks.size(), 2u);
+    std::ostringstream out;
+    writeTuningPicture(out, history, "s.txt");
+    for (const char* bad : {"inf", "nan", "INF", "NAN"})
+        EXPECT_EQ(out.str().find(bad), std::string::npos) << bad;
 }
 
 } // namespace

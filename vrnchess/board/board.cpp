@@ -35,7 +35,8 @@ Board::Board()
 
 void Board::resetBoard()
 {
-    seedRandom(static_cast<std::uint32_t>(std::time(nullptr)) + clockSeedOffset);
+    const std::uint32_t clock = pinnedClockSeed ? *pinnedClockSeed : static_cast<std::uint32_t>(std::time(nullptr));
+    seedRandom(clock + clockSeedOffset);
     historyCount = 0;
     enPassantFile = NoEnPassant;
     constexpr PieceType backRank[8] = {Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace vrnchess {
 
@@ -37,6 +38,12 @@ inline thread_local RandomGenerator randomGenerator;
 // the game's number, so that games started in the same second draw
 // different numbers, as games played one after the other do.
 inline thread_local std::uint32_t clockSeedOffset = 0;
+
+// When set, a new game seeds the generator from it in place of the calendar
+// time (plus clockSeedOffset as ever): a seeded tuning run plays the same
+// games however its pairings are spread over threads. Never set unless such
+// a run asks for it.
+inline thread_local std::optional<std::uint32_t> pinnedClockSeed;
 
 inline int nextRandom() { return randomGenerator.next(); }
 inline void seedRandom(std::uint32_t value) { randomGenerator.seed(value); }

@@ -1,4 +1,8 @@
 #include "vrnchess/board/random.h"
+#include "vrnchess/tuning/concurrent_pairings.h"
+#include "vrnchess/tuning/evolution_progress.h"
+#include "vrnchess/tuning/evolution_saves.h"
+#include "vrnchess/tuning/population_file.h"
 #include "vrnchess/tuning/kept_file.h"
 #include "vrnchess/tuning/replacement_rule.h"
 #include "vrnchess/tuning/standard_file.h"
@@ -6,12 +10,18 @@
 #include "vrnchess/tuning/test_and_tune.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <random>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace vrnchess {
 
@@ -20,13 +30,19 @@ namespace {
 // The last position starts no pairing: it has nobody further down.
 constexpr int PairingsPerGeneration = PopulationSize - 1;
 
-// A position from i + 1 to 49; i + 1 is twice as likely as each other one.
-int drawOpponent(int i)
+// A run on several cores must not repeat another started in the same
+// second: the clock is mixed with whatever the system offers as entropy.
+std::uint32_t freshRunSeed()
 {
-    int r = nextRandom() % (PopulationSize - i);
-    if (r > 0)
-        --r;
-    return i + 1 + r;
+    std::uint32_t entropy = 0;
+    try {
+        std::random_device device;
+        entropy = device();
+    } catch (const std::exception&) {
+    }
+    const auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return static_cast<std::uint32_t>(std::time(nullptr)) ^ entropy ^ static_cast<std::uint32_t>(ticks) ^
+           static_cast<std::uint32_t>(ticks >> 32) ^ (static_cast<std::uint32_t>(::getpid()) * 2654435761u);
 }
 
 } // namespace
@@ -37,7 +53,10 @@ int TestAndTune::playPairing(int i, int j, const EvaluationParameters& first, co
     engine2 = std::make_unique<Engine>(second);
     engine1Wins = engine2Wins = 0;
 
-    std::ofstream record(filePath(EvolutionRecordFile), std::ios::app);
+    std::ofstream recordFile;
+    if (recordStream == nullptr)
+        recordFile.open(filePath(EvolutionRecordFile), std::ios::app);
+    std::ostream& record = recordStream != nullptr ? *recordStream : recordFile;
     GameVariant variant;
     variant.kind = GameVariant::Evolution;
     variant.limits = evolutionLimits;
@@ -58,7 +77,9 @@ int TestAndTune::playPairing(int i, int j, const EvaluationParameters& first, co
         record.flush();
     }
     record << "\n\n";
-    record.close();
+    record.flush();
+    if (recordFile.is_open())
+        recordFile.close();
 
     engine1.reset();
     engine2.reset();
@@ -69,16 +90,21 @@ int TestAndTune::playPairing(int i, int j, const EvaluationParameters& first, co
 void TestAndTune::runEvolution(int generations)
 {
     gameCounter = 0;
-    seedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
+    const bool atOnce = cores > 1 || seed.has_value();
+    const std::uint32_t runSeed = seed ? *seed : atOnce ? freshRunSeed() : static_cast<std::uint32_t>(std::time(nullptr));
+    seedRandom(runSeed);
     StandardFile standard(filePath(EvolutionStandardRecordFile), std::ios::app);
     StandardRecord standardGames("vrnchess evolution", "", "");
     standardGames.output = &standard.stream();
     standardRecord = &standardGames;
     standard.reportFault(console);
+    EvolutionSaves saves(*this);
 
     const auto population = std::make_unique<Members>();
-    int resumeIndex = loadPopulation(*population);
-    if (resumeIndex == -1) {
+    PopulationText read;
+    int resumeIndex = readPopulationFile(filePath(PopulationFile), *population, &read);
+    const bool notAPopulation = resumeIndex != -1 && !read.isPopulation();
+    if (resumeIndex == -1 || notAPopulation) {
         // A file is there but could not be read whole (no read permission,
         // cut short, not a population at all): it may hold days of tuning,
         // so it is moved aside before the fresh population takes its name.
@@ -88,46 +114,55 @@ void TestAndTune::runEvolution(int generations)
             std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
         if (existed) {
             const std::string kept = keepDamagedFile(path, std::time(nullptr));
+            const std::string why = notAPopulation ? " is not a population (" + read.fault() + ")" : " could not be read whole";
             if (kept.empty()) {
-                std::fprintf(console,
-                             "%s could not be read whole, nor moved aside: the tuner stops rather than "
-                             "replace it\n",
-                             path.c_str());
+                std::fprintf(console, "%s%s, nor moved aside: the tuner stops rather than replace it\n", path.c_str(),
+                             why.c_str());
                 std::fflush(console);
+                standardRecord = nullptr;
                 return;
             }
-            std::fprintf(console, "%s could not be read whole: kept as %s, a fresh population replaces it\n",
-                         path.c_str(), kept.c_str());
+            std::fprintf(console, "%s%s: kept as %s, a fresh population replaces it\n", path.c_str(), why.c_str(),
+                         kept.c_str());
+            std::fflush(console);
         }
         // No complete population file: a fresh population, whatever a short
         // file held. The last member keeps the default weights.
         population->sets[PopulationSize - 1] = EvaluationParameters();
         for (int k = 0; k < PopulationSize - 1; ++k)
             population->sets[k].randomize();
-        if (!savePopulation(0, *population) && existed)
-            std::fprintf(console, "the fresh population could not be saved to %s either\n", path.c_str());
-        std::fflush(console);
-        writeStatistics(*population);
+        saves.savePopulation(0, *population);
+        saves.writeStatistics(*population);
         resumeIndex = 0;
     }
 
-    for (int generation = 0; generation < generations; ++generation) {
-        while (resumeIndex < PairingsPerGeneration) {
-            const int i = resumeIndex;
-            // The file names the pairing about to be played, so an interrupted
-            // run replays it.
-            savePopulation(i, *population);
-            const int j = drawOpponent(i);
-            const int outcome = pairingPlayer(*this, i, j, population->sets[i], population->sets[j]);
-            applyReplacement(outcome, i, j, *population);
-            standard.reportFault(console);
-            resumeIndex = i + 1;
+    if (generations >= 1) {
+        EvolutionProgress shown(progress, generations, resumeIndex);
+        if (atOnce) {
+            playGenerationsAtOnce(*this, *population, resumeIndex, generations, runSeed, saves, standard, shown);
+        } else {
+            for (int generation = 1; generation <= generations; ++generation) {
+                while (resumeIndex < PairingsPerGeneration) {
+                    const int i = resumeIndex;
+                    // The file names the pairing about to be played, so an
+                    // interrupted run replays it.
+                    saves.savePopulation(i, *population);
+                    const int j = drawOpponent(i);
+                    const int outcome = pairingPlayer(*this, i, j, population->sets[i], population->sets[j]);
+                    applyReplacement(outcome, i, j, *population);
+                    standard.reportFault(console);
+                    resumeIndex = i + 1;
+                    shown.pairingDone(i, generation);
+                }
+                std::reverse(population->sets.begin(), population->sets.end());
+                resumeIndex = 0;
+                saves.savePopulation(0, *population);
+                saves.writeStatistics(*population);
+            }
         }
-        std::reverse(population->sets.begin(), population->sets.end());
-        resumeIndex = 0;
-        savePopulation(0, *population);
-        writeStatistics(*population);
     }
+    // Nothing that can still be saved is left behind.
+    saves.finish(resumeIndex, *population);
     standardRecord = nullptr;
 }
 

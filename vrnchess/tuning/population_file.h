@@ -22,7 +22,8 @@ int readPopulationFile(const std::string& path, Members& population, PopulationT
 // Writes the file next to the old one and renames it over it, so whatever
 // stops the process, the file on disk is a complete population: the old one
 // or the new one. A file that cannot be written leaves the old one in place
-// and gives false.
-bool writePopulationFile(const std::string& path, int resumeIndex, const Members& population);
+// and gives false, with the system's reason in `reason` when given.
+bool writePopulationFile(const std::string& path, int resumeIndex, const Members& population,
+                         std::string* reason = nullptr);
 
 } // namespace vrnchess

@@ -20,7 +20,12 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-// A finite number filling the whole of `text`.
+// No population of these weights comes near it (they stay within a few
+// hundred centipawns), and a picture's sums and ranges of numbers below it
+// stay finite: beyond it a value cannot be drawn, like nan.
+constexpr double DrawableLimit = 1e12;
+
+// A number filling the whole of `text`, finite and within the drawable limit.
 bool readNumber(std::string_view text, double& value)
 {
     const std::string copy(trimmed(text));
@@ -28,7 +33,7 @@ bool readNumber(std::string_view text, double& value)
         return false;
     char* end = nullptr;
     value = std::strtod(copy.c_str(), &end);
-    return end == copy.c_str() + copy.size() && std::isfinite(value);
+    return end == copy.c_str() + copy.size() && std::isfinite(value) && std::fabs(value) <= DrawableLimit;
 }
 
 // The text after `label` up to `until` (or the end), if `text` goes on with

@@ -35,7 +35,8 @@ struct StatisticsHistory {
 // and its TOTAL DESVIATION line follows; empty lines anywhere are ignored.
 // Every other non-empty line is skipped, and so are the lines of a block
 // left unfinished (by a truncated file, an edit, or a line that does not
-// read), so the history holds only what the tuner wrote whole.
+// read: nan, inf, or a number too large to draw, beyond 1e12), so the
+// history holds only what the tuner wrote whole and a picture can show.
 StatisticsHistory readStatistics(std::istream& in);
 
 } // namespace vrnchess

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -103,9 +104,26 @@ public:
     PairingPlayer pairingPlayer = &TestAndTune::playPairing;
     // Also told of every game that playSelfPlayGame plays; none when null.
     StandardRecord* standardRecord = nullptr;
-    // Test games played at once, each on a thread of its own between two
-    // Engines of its own; 1 plays them one after the other on this thread.
+    // Test games or tuner pairings played at once, each on a thread of its
+    // own between two Engines of its own; 1 plays them one after the other
+    // on this thread.
     int cores = 1;
+    // Where playPairing writes its two records; null: appended to the
+    // record file. Pairings played at once each write to a buffer of their own.
+    std::ostream* recordStream = nullptr;
+    // A seeded tuning run: its generator starts from this number in place
+    // of the clock, and so do the games' (each game's number added), so a
+    // run of games limited by depth can be played again, on any number of
+    // cores, to the same files. Such a run draws its numbers as a run on
+    // several cores does (see concurrent_pairings.h).
+    std::optional<std::uint32_t> seed;
+    // The tuner's progress, a line per pairing, beside the console's lines;
+    // none when null.
+    std::FILE* progress = stderr;
+    // A run that could not save its population or statistics tries again this
+    // often before it ends, this many times (negative: until it can).
+    int saveRetrySeconds = 10;
+    int saveRetries = -1;
 };
 
 inline constexpr const char* TestRecordFile = "Testing.pgn";
