@@ -6,12 +6,18 @@
 #include "tuning_support.h"
 
 #include "vrnchess/board/random.h"
+#include "vrnchess/console/console.h"
+#include "vrnchess/console/word_reader.h"
+#include "vrnchess/engine/engine.h"
 #include "vrnchess/tuning/population_file.h"
 #include "vrnchess/tuning/test_and_tune.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -163,6 +169,43 @@ TEST(EvolutionThreads, TwoRunsStartedTogetherAreNoClones)
         run.join();
     ASSERT_FALSE(populations[0].empty());
     EXPECT_NE(populations[0], populations[1]);
+}
+
+TEST(MoveTimeCommand, TakesMillisecondsForTheSelfPlayToolsAndRefusesTheRest)
+{
+    const struct {
+        const char* input;
+        std::string output;
+        int moveTime;
+    } cases[] = {
+        {"movetime 250\n", "vrn> vrn> ", 250},
+        {"movetime 250 movetime 1\n", "vrn> vrn> vrn> ", 1},
+        {"movetime 86400000\n", "vrn> vrn> ", 86400000},
+        {"movetime 0 movetime -5 movetime 86400001\n",
+         "vrn> Illegal move.\nvrn> Illegal move.\nvrn> Illegal move.\nvrn> ", 0},
+        // Without a number the next word is read as a command of its own.
+        {"movetime\n", "vrn> Illegal move.\nvrn> ", 0},
+        {"movetime x\n", "vrn> Illegal move.\nvrn> Illegal move.\nvrn> ", 0},
+        {"\n", "vrn> ", 0},
+    };
+    for (const auto& c : cases) {
+        std::FILE* input = fmemopen(const_cast<char*>(c.input), std::strlen(c.input), "r");
+        ASSERT_NE(input, nullptr);
+        WordReader reader(input);
+        Engine engine;
+        std::ostringstream output;
+        const ConsoleOutcome outcome = consoleLoop(engine, reader, output);
+        std::fclose(input);
+        EXPECT_EQ(output.str(), c.output) << c.input;
+        EXPECT_EQ(outcome.moveTime, c.moveTime) << c.input;
+    }
+    // The program's test match then thinks a millisecond a move instead of
+    // two seconds: a game is over in moments, not minutes.
+    const std::string dir = makeTemporaryDirectory("movetime-command");
+    const auto result = testing_support::runProgram(VRNCHESS_PROGRAM, "movetime 1 test 1\n", dir, 60);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output.rfind("vrnchess 1.0\nvrn> vrn> \ngame 1 started ", 0), 0u) << result.output;
+    EXPECT_NE(readFile(dir + "/Testing.pgn").find("Draws: "), std::string::npos);
 }
 
 } // namespace

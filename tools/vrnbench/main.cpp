@@ -54,7 +54,7 @@ constexpr Mode modes[] = {
     {"eval", "eval [FEN]", vrnbench::evalMode},
     {"evalspeed", "evalspeed [ROUNDS]", vrnbench::evalSpeedMode},
     {"match", "match GAMES MILLISECONDS CORES [CORES...]", vrnbench::matchMode},
-    {"evolution", "evolution GENERATIONS MILLISECONDS DEPTH MOVES", vrnbench::evolutionMode},
+    {"evolution", "evolution GENERATIONS MILLISECONDS DEPTH MOVES [CORES...] [seed=N]", vrnbench::evolutionMode},
 };
 
 } // namespace

@@ -57,6 +57,8 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
     int computerSide = Nobody;
     // Test games played at once: one, as the match was made, until "cores n".
     int cores = 1;
+    // Milliseconds per move of a later "test" or "evolution"; 0: theirs.
+    int moveTime = 0;
     Board& board = *engine.board;
 
     for (;;) {
@@ -80,7 +82,7 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
         output << "vrn> " << std::flush;
         const std::optional<std::string> word = reader.readWord();
         if (!word)
-            return {ConsoleEnd::EndOfInput, 0, cores};
+            return {ConsoleEnd::EndOfInput, 0, cores, moveTime};
         const std::string& w = *word;
         if (w == "go") {
             computerSide = board.sideToMove;
@@ -102,12 +104,17 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
                 cores = *n;
             else
                 output << "Illegal move.\n";
+        } else if (w == "movetime") {
+            if (const auto n = reader.readInteger(); n && *n >= 1 && *n <= MaxSeconds * 1000)
+                moveTime = *n;
+            else
+                output << "Illegal move.\n";
         } else if (w == "evolution" || w == "test") {
             // "test n" and "evolution n" hand the process over for good.
             // Without a number the command is refused and the word after it
             // is read as the next command.
             if (const auto n = reader.readInteger())
-                return {w == "test" ? ConsoleEnd::Test : ConsoleEnd::Evolution, *n, cores};
+                return {w == "test" ? ConsoleEnd::Test : ConsoleEnd::Evolution, *n, cores, moveTime};
             output << "Illegal move.\n";
         } else if (w == "undo") {
             if (board.historyCount != 0) {
@@ -119,11 +126,11 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
             computerSide = Nobody;
         } else if (w == "quit") {
             output << "Program quit\n";
-            return {ConsoleEnd::Quit, 0, cores};
+            return {ConsoleEnd::Quit, 0, cores, moveTime};
         } else if (w == "xboard") {
-            return {ConsoleEnd::Xboard, 0, cores};
+            return {ConsoleEnd::Xboard, 0, cores, moveTime};
         } else if (w == "uci") {
-            return {ConsoleEnd::Uci, 0, cores};
+            return {ConsoleEnd::Uci, 0, cores, moveTime};
         } else if (w == "help") {
             output << HelpText;
         } else {
@@ -173,6 +180,8 @@ int runConsole()
         engine.reset();
         auto tuner = std::make_unique<TestAndTune>();
         tuner->cores = outcome.cores;
+        if (outcome.moveTime > 0)
+            tuner->testLimits.timeLimit = tuner->evolutionLimits.timeLimit = outcome.moveTime;
         if (outcome.end == ConsoleEnd::Test)
             tuner->runTest(outcome.count);
         else

@@ -18,7 +18,8 @@ enum class ConsoleEnd { EndOfInput, Quit, Xboard, Uci, Test, Evolution };
 struct ConsoleOutcome {
     ConsoleEnd end = ConsoleEnd::EndOfInput;
     int count = 0; // the games or generations given with "test" or "evolution"
-    int cores = 1; // test games played at once, as "cores" last set it
+    int cores = 1; // test games or tuner pairings played at once, as "cores" last set it
+    int moveTime = 0; // milliseconds per move of "test" or "evolution" as "movetime" set it; 0: theirs
 };
 
 // The console's commands for `engine`, in its game as it stands, read from
