@@ -254,8 +254,10 @@ TEST(ParallelSearch, ThinksOnSeveralThreadsGiveLegalMovesAndLines)
         engine->newGame(true);
         ASSERT_TRUE(engine->board->loadFen(fen));
         const std::string before = engine->board->toFen();
+        // Cut off by the main thread's node count, not a clock: the same
+        // work on any machine.
         ThinkLimits limits;
-        limits.hardMilliseconds = 150;
+        limits.nodes = 100000;
         limits.depth = 8;
         const Move move = engine->think(limits);
         EXPECT_EQ(engine->board->toFen(), before);
@@ -316,7 +318,7 @@ TEST(ParallelSearch, BusyMarksDeferMovesButNeverDropThem)
         stopped.busyPositions = &busy;
         stopped.stopRequested.store(true);
         stopped.searchRoot(board, 6, -AspirationWindow::Full, AspirationWindow::Full, INT64_MAX);
-        EXPECT_TRUE(stopped.timedOut);
+        EXPECT_TRUE(stopped.cutOff);
         EXPECT_FALSE(busy.anyMarked());
     }
 }
@@ -412,7 +414,7 @@ TEST(ParallelSearch, ParallelThinksReportDeeperIterationsWithLegalLines)
         int lastExact = 0;
         for (std::size_t r = 0; r < reports.seen.size(); ++r) {
             const IterationReport& report = reports.seen[r];
-            EXPECT_FALSE(report.timedOut);
+            EXPECT_FALSE(report.cutOff);
             EXPECT_GE(report.depth, lastExact) << "report " << r;
             if (report.bound == Exact) {
                 EXPECT_EQ(report.depth, lastExact + 1) << "report " << r << ": every depth in turn";

@@ -236,7 +236,7 @@ TEST_F(SearchTest, RootIterationLeavesTheBoardAndKeepsTheLine)
     // Out of time at once: the board is back at the root, the line unchanged.
     const Move before = search->bestLine[0];
     search->searchRoot(*board, 6, -MateScore, MateScore, readClock() - 1);
-    EXPECT_EQ(search->timedOut, 1);
+    EXPECT_EQ(search->cutOff, 1);
     EXPECT_EQ(board->toFen(), fen);
     EXPECT_EQ(search->bestLine[0].from, before.from);
     EXPECT_EQ(search->bestLine[0].to, before.to);

@@ -16,7 +16,7 @@ namespace {
 struct Iteration {
     int depth;
     Bound bound;
-    bool timedOut;
+    bool cutOff;
     std::int64_t totalNodes;
 };
 
@@ -24,7 +24,7 @@ class Recorder final : public ThinkingListener {
 public:
     void iterationDone(const IterationReport& report) override
     {
-        iterations.push_back({report.depth, report.bound, report.timedOut, report.totalNodes});
+        iterations.push_back({report.depth, report.bound, report.cutOff, report.totalNodes});
     }
     std::vector<Iteration> iterations;
 };

@@ -237,7 +237,7 @@ TEST(Think, DeadlineKeepsTheLastCompletedIteration)
     const std::string fen = engine->board->toFen();
     engine->gameState = DrawByRepetition; // stale: a think cut off by the clock still decides
     const Move move = engine->think(150, 40);
-    EXPECT_EQ(engine->search->timedOut, 1);
+    EXPECT_EQ(engine->search->cutOff, 1);
     EXPECT_EQ(engine->gameState, InProgress);
     EXPECT_GE(engine->depthReached, 2);
     EXPECT_LT(engine->depthReached, 40);
@@ -270,7 +270,12 @@ TEST(Think, NeverReturnsAnIllegalMoveFromRandomPlay)
             MoveList legal;
             generateMoves(b, legal);
             const std::string fen = b.toFen();
-            const Move move = engine->think(2 + ply % 7, 12);
+            // Cut off after a varied number of moves, mostly in the middle
+            // of an iteration, the same on any machine.
+            ThinkLimits limits;
+            limits.depth = 12;
+            limits.nodes = 1024 * (1 + ply % 7);
+            const Move move = engine->think(limits);
             ASSERT_EQ(b.toFen(), fen);
             if (legal.count == 0) {
                 ASSERT_TRUE(move.isNone());

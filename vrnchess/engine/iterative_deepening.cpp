@@ -47,7 +47,7 @@ void deepen(Search& search, Board& root, HelperPool* pool, const DeepeningLimits
         outcome.depth = depth;
         outcome.score = search.bestLine[0].value;
         outcome.selectiveDepth = outcome.adopted ? done.selectiveDepth : search.selectiveDepth;
-        outcome.cutOff = !outcome.adopted && search.timedOut;
+        outcome.cutOff = !outcome.adopted && search.cutOff;
         outcome.bound = outcome.adopted          ? Exact
                         : outcome.score <= alpha ? UpperBound
                         : outcome.score >= beta  ? LowerBound

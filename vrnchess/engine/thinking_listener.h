@@ -7,8 +7,8 @@
 
 namespace vrnchess {
 
-// What one iteration of a think found, as it ends (completed or cut off by
-// the clock).
+// What one iteration of a think found, as it ends (completed, or cut off by
+// the clock, a stop, the node limit or overtaking).
 struct IterationReport {
     int depth = 0;
     int score = 0;               // centipawns for the side to move
@@ -18,7 +18,7 @@ struct IterationReport {
     int selectiveDepth = 0;
     const Move* line = nullptr;  // the best line from the root
     int lineLength = 0;
-    bool timedOut = false;
+    bool cutOff = false; // the line and score are those of the last completed iteration
     // Exact, or the bound a score outside the aspiration window is; the same
     // depth is then searched again.
     Bound bound = Exact;

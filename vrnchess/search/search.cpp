@@ -70,12 +70,12 @@ void Search::makeChildMove(Board& board, const Move& move)
     if ((nodes & 1023) == 0) {
         publishedNodes.store(totalNodes + nodes, std::memory_order_relaxed);
         if (stopOrNodeLimit()) {
-            timedOut = 1;
+            cutOff = 1;
             throw OutOfTime{};
         }
         if (completedDepth && completedDepth->load(std::memory_order_relaxed) >= iterationDepth) {
             overtaken = 1;
-            timedOut = 1;
+            cutOff = 1;
             throw OutOfTime{};
         }
     }
@@ -91,35 +91,35 @@ bool Search::extensionAllowed() const
 
 int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 {
-    // 1.
+    // What the node has found so far: nothing, an upper bound.
     Bound bound = UpperBound;
     Move best{};
     bool foundPV = false;
     bool mateThreat = false;
 
-    // 2. The clock, once every 1024 moves made.
+    // The clock, once every 1024 moves made.
     if ((nodes & 1023) == 0 && readClock() >= deadline) {
-        timedOut = 1;
+        cutOff = 1;
         throw OutOfTime{};
     }
-    // 3.-5.
+    // The node's line starts empty; the deepest ply opens no node.
     pvLength[ply] = pvSearchedLength[ply] = ply;
-    const std::uint64_t key = positionKey(board);
+    const std::uint64_t key = board.key;
     if (ply >= MainSearchPlyLimit)
         return beta;
 
-    // 6. One earlier occurrence since the last irreversible ply is a draw.
+    // Repetition: one earlier occurrence since the last irreversible ply is a draw.
     if (ply != 0) {
         for (int i = board.historyCount - 1; i >= 0 && !board.history[i].isIrreversible; --i)
             if (board.history[i].hash == key)
                 return 0;
     }
 
-    // 7.
+    // No depth left: the quiescence search.
     if (depth == 0)
         return quiesce(board, alpha, beta);
 
-    // 8. Transposition cut-offs, below the root only: a cut at the root
+    // Transposition cut-offs, below the root only: a cut at the root
     // would end the iteration without a move of this position.
     if (ply != 0 && sharedTable) {
         int score;
@@ -148,12 +148,12 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         }
     }
 
-    // 9.-10.
+    // Material for the null-move test, and whether the side to move is in check.
     countNonPawnMaterial(board);
     const int side = board.sideToMove;
     const bool inCheck = board.isAttacked(board.kingSquare[side], side);
 
-    // 11. Null move: pass, and if a reduced search still fails high, trust it.
+    // Null move: pass, and if a reduced search still fails high, trust it.
     if (ply >= 2 && !inCheck && (board.historyCount == 0 || !board.history[board.historyCount - 1].isNullMove)
         && nonPawnMaterial[side] > 1000) {
         board.makeNullMove();
@@ -168,7 +168,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             mateThreat = true;
     }
 
-    // 12.-13.
+    // The moves in order; none is a mate or a stalemate.
     MoveList list;
     generateMoves(board, list);
     orderMoves(list, ply, key);
@@ -193,7 +193,8 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     std::uint8_t deferred[MoveListCapacity];
     int deferredCount = 0;
 
-    // 14.
+    // Each move in turn, the first with the full window, the others with a
+    // null window around alpha and searched again when they beat it.
     for (int k = 0; k < list.count + deferredCount; ++k) {
         const bool secondLook = k >= list.count;
         const int i = secondLook ? deferred[k - list.count] : k;
@@ -248,7 +249,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         }
     }
 
-    // 15.
+    // Every move searched: alpha, exact when a move raised it.
     storeResult(key, depth, alpha, bound == Exact ? best : Move{}, bound);
     return alpha;
 }
@@ -313,7 +314,7 @@ int Search::quiesce(Board& board, int alpha, int beta)
         generateMoves(board, list);
     else
         generateCaptures(board, list);
-    const std::uint64_t key = positionKey(board);
+    const std::uint64_t key = board.key;
     orderMoves(list, ply, key);
 
     for (int i = 0; i < list.count; ++i) {
@@ -343,7 +344,7 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
     selectiveDepth = 0;
     nodes = 0;
     iterationDepth = depth;
-    timedOut = 0;
+    cutOff = 0;
     overtaken = 0;
     deadline = rootDeadline;
     int s = 0;

@@ -40,23 +40,35 @@ public:
                     std::uint32_t tableSlots = HashTable::DefaultEntryCount);
     int alphaBeta(Board& board, int depth, int alpha, int beta);
     int quiesce(Board& board, int alpha, int beta);
-    // One iteration; an iteration cut off by the deadline returns with
-    // timedOut set, the board back at the root and bestLine untouched.
+    // One iteration; an iteration cut off (by the deadline, a stop, the node
+    // limit or overtaking) returns with cutOff set, the board back at the
+    // root and bestLine untouched.
     int searchRoot(Board& board, int depth, int alpha, int beta, std::int64_t deadline);
 
     // Sort, then bring the previous best line's move (or the hash move) to the front.
     void orderMoves(MoveList& list, int ply, std::uint64_t key);
     void updatePV(const Move& move);
-    static std::uint64_t positionKey(const Board& board) { return board.key; }
 
+    // The lines, and their four lengths. Each node at ply p writes its best
+    // line into row p of the triangular table, from column p on:
+    //  - pvLength[p] ends the row: the node's move and the row below it;
+    //  - pvSearchedLength[p] ends the part of the row this node's own search
+    //    found. A transposition cut-off puts the table's move in its row and,
+    //    through pvLength, whatever the row below still holds from another
+    //    node; the move ordering reads those columns as they are, so the
+    //    line shown is cut here instead of in the table.
+    // Each completed iteration copies row 0 to bestLine, the line the next
+    // iteration's move order follows and the think reports:
+    //  - bestLineLength is pvLength[0] then: the moves the order follows;
+    //  - bestLineShown is pvSearchedLength[0] then, cut further at the first
+    //    move that is not legal where it stands: the moves a thinking line
+    //    shows. Both are kept (and adopted) together with bestLine.
     Move principalVariation[MaxPly][MaxPly];
     std::int32_t pvLength[MaxPly];
-    // End column of the part of each row that the node's own search found.
-    // A transposition cut-off adds the table's move to its row and, through
-    // pvLength, whatever the row below still holds from another node; the
-    // move ordering reads those columns as they are, so the shown line is
-    // cut here instead of in the table.
     std::int32_t pvSearchedLength[MaxPly];
+    Move bestLine[MaxPly];
+    std::int32_t bestLineLength = 0;
+    std::int32_t bestLineShown = 0;
     std::int8_t followingPV = 0;
     std::int32_t nonPawnMaterial[2] = {0, 0};
     std::int32_t iterationDepth = 0;
@@ -75,13 +87,9 @@ public:
     // Moves made by the think (totalNodes) after which it ends as at the
     // deadline; tested every 1024 moves, so it may be passed by up to 1023.
     std::int64_t nodeLimit = std::numeric_limits<std::int64_t>::max();
-    std::int8_t timedOut = 0;
-    Move bestLine[MaxPly];
-    std::int32_t bestLineLength = 0;
-    // The leading moves of bestLine that the thinking line shows: the part
-    // the search found, cut at the first move that is not legal where it
-    // stands. Follows bestLine: kept whenever bestLine is kept.
-    std::int32_t bestLineShown = 0;
+    // The last iteration ended before its result: at the deadline, at a stop
+    // request, at the node limit or overtaken.
+    std::int8_t cutOff = 0;
     std::int32_t ply = 0;
     std::int32_t selectiveDepth = 0;
     std::int64_t nodes = 0;

@@ -26,7 +26,7 @@ void InfoPrinter::iterationDone(const IterationReport& report)
                                  + " time " + std::to_string(time) + " hashfull "
                                  + std::to_string(engine.hashFullPerMille());
     // An iteration cut off found nothing new; only the counters moved on.
-    if (report.timedOut) {
+    if (report.cutOff) {
         output.line("info " + counters);
         return;
     }
