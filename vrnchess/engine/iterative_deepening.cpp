@@ -15,7 +15,7 @@ void deepen(Search& search, Board& root, HelperPool* pool, const DeepeningLimits
     MoveList rootMoves;
     generateMoves(root, rootMoves);
     search.totalNodes = 0;
-    if (rootMoves.count == 0)
+    if (rootMoves.count == 0 || limits.depth < 1)
         return;
     search.bestLine[0] = rootMoves.moves[0];
     search.bestLine[0].value = 0;

@@ -48,7 +48,8 @@ struct DeepeningLimits {
 // iterations shared through `pool` (offered when completed, taken when
 // another thread completed a depth first). `duties` is the main thread's;
 // null on a helper. Returns with search.bestLine holding the line of the
-// last iteration completed or taken (untouched when the root has no move).
+// last iteration completed or taken (untouched when the root has no move
+// or the depth limit is 0).
 void deepen(Search& search, Board& root, HelperPool* pool, const DeepeningLimits& limits, MainThreadDuties* duties);
 
 } // namespace vrnchess
