@@ -251,6 +251,72 @@ TEST(Board, FenErrorsLeaveTheBoardUnchanged)
     }
 }
 
+// A right stands for a king and a rook still on the squares they start
+// from; the counters are whole numbers, the move number from 1.
+TEST(Board, FenRefusesRightsWithoutKingAndRookAndMalformedCounters)
+{
+    const struct {
+        const char* fen;
+        const char* reason; // empty: loads
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",
+         "FEN: castling right K without the white king on e1 and a white rook on h1"},
+        {"4k3/8/8/8/8/8/8/3K3R w K - 0 1", "FEN: castling right K without the white king on e1 and a white rook on h1"},
+        {"4k3/8/8/8/8/8/8/R3K2r w KQ - 0 1",
+         "FEN: castling right K without the white king on e1 and a white rook on h1"},
+        {"4k3/8/8/8/8/8/8/1R2K2R w KQ - 0 1",
+         "FEN: castling right Q without the white king on e1 and a white rook on a1"},
+        {"r3k1r1/8/8/8/8/8/8/4K3 w kq - 0 1", "FEN: castling right k without the black king on e8 and a black rook on h8"},
+        {"r2k3r/8/8/8/8/8/8/4K3 w q - 0 1", "FEN: castling right q without the black king on e8 and a black rook on a8"},
+        {"n3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "FEN: castling right q without the black king on e8 and a black rook on a8"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - -5 abc", "FEN: the half-move count must be a whole number from 0 to 9999"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - x 1", "FEN: the half-move count must be a whole number from 0 to 9999"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - +3 1", "FEN: the half-move count must be a whole number from 0 to 9999"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 10000 1", "FEN: the half-move count must be a whole number from 0 to 9999"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 0", "FEN: the move number must be a whole number from 1 to 9999"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 -1", "FEN: the move number must be a whole number from 1 to 9999"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1x", "FEN: the move number must be a whole number from 1 to 9999"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999999999999", "FEN: the move number must be a whole number from 1 to 9999"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 junk", "FEN: more than 6 fields"},
+        // What stands is taken, with or without its counters.
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", ""},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 99 9999", ""},
+        {"4k2r/8/8/8/8/8/8/R3K3 w Qk -", ""},
+        {"4k3/8/8/8/8/8/8/4K2R w K - 7", ""},
+        {"4k3/8/8/8/8/8/8/4K3 w - -  0  1 ", ""},
+    };
+    for (const auto& c : cases) {
+        Board board;
+        const std::string before = board.toFen();
+        std::string error;
+        const bool loads = board.loadFen(c.fen, &error);
+        EXPECT_EQ(loads, *c.reason == '\0') << c.fen;
+        EXPECT_EQ(error, loads ? "" : c.reason) << c.fen;
+        if (!loads) {
+            EXPECT_EQ(board.toFen(), before) << c.fen;
+        }
+    }
+}
+
+// Play keeps every right standing: a king or rook leaving home takes its
+// rights, and so does a rook taken in its corner. So every position reached
+// prints a FEN that loads again.
+TEST(Board, RightsThatPlayLeavesLoadAgain)
+{
+    Board board;
+    ASSERT_TRUE(board.loadFen("r3k2r/8/8/8/8/8/6b1/R3K2R b KQkq - 0 1"));
+    board.makeMove(moveFromText(board, "g2h1"));
+    board.makeMove(moveFromText(board, "a1a2"));
+    board.makeMove(moveFromText(board, "e8d8"));
+    EXPECT_EQ(board.toFen(), "r2k3r/8/8/8/8/8/R7/4K2b w - -");
+    Board reloaded;
+    std::string error;
+    EXPECT_TRUE(reloaded.loadFen(board.toFen(), &error)) << error;
+    EXPECT_EQ(reloaded.toFen(), board.toFen());
+    EXPECT_EQ(reloaded.castlingRights[White], 0);
+    EXPECT_EQ(reloaded.castlingRights[Black], 0);
+}
+
 // Only a double step of the side that just moved can leave an en-passant
 // square: its pawn beyond the square, the square and the pawn's start empty.
 TEST(Board, EnPassantSquareNeedsADoubleStepThatCanHaveHappened)

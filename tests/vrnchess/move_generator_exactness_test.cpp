@@ -2,6 +2,7 @@
 // of small perft trees and of seeded random games must give the same moves,
 // field for field and in the same order, the same attack answers on every
 // square, and a board whose square sets and key stay in step with the mailbox.
+#include "castling_rights_setup.h"
 #include "reference_generator.h"
 
 #include "vrnchess/board/board.h"
@@ -292,8 +293,8 @@ const TreeCase trees[] = {
     {"DoubleCheck", "4k3/8/8/8/8/5n2/8/R3K2r w Q - 0 1", 2},
     // A king stepping off the line of its own rook checks by discovery.
     {"KingUncovers", "4k3/8/8/8/4K3/8/8/4R3 w - - 0 1", 2},
-    // Castling rights without the rook in its corner, with the king off its square,
-    // through an attacked square, and with only b1 attacked.
+    // Castling rights without the rook in its corner, with the king off its square
+    // (rights the loader refuses), through an attacked square, and with only b1 attacked.
     {"RightsWithoutRook", "r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq - 0 1", 2},
     {"RightsKingMoved", "r3k2r/8/8/8/8/8/8/R4K1R w KQkq - 0 1", 2},
     {"CastleThroughAttack", "r3k2r/8/8/8/8/2n5/8/R3K2R w KQkq - 0 1", 2},
@@ -306,7 +307,7 @@ class GeneratorTree : public testing::TestWithParam<TreeCase> {};
 TEST_P(GeneratorTree, EveryNodeMatchesTheReference)
 {
     auto board = std::make_unique<Board>();
-    ASSERT_TRUE(board->loadFen(GetParam().fen));
+    ASSERT_TRUE(testing_support::loadWithBareRights(*board, GetParam().fen));
     Checker checker(*board);
     EXPECT_TRUE(checker.walk(GetParam().depth));
 }
@@ -350,7 +351,7 @@ TEST(GeneratorExactness, TreesReachTheHardCases)
     auto board = std::make_unique<Board>();
     Checker checker(*board);
     for (const TreeCase& t : trees) {
-        ASSERT_TRUE(board->loadFen(t.fen));
+        ASSERT_TRUE(testing_support::loadWithBareRights(*board, t.fen));
         ASSERT_TRUE(checker.walk(1)) << t.name;
     }
     const Coverage& c = checker.coverage;

@@ -1,4 +1,6 @@
 // Generation order, castling and en-passant conditions, and the capture list.
+#include "castling_rights_setup.h"
+
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
@@ -87,11 +89,13 @@ TEST(MoveGenerator, CastlingConditions)
         {"r3k2r/8/8/8/8/8/3r4/R3K2R w KQ - 0 1", true, false},       // d1 attacked
         {"r3k2r/8/8/8/8/8/1r6/R3K2R w KQ - 0 1", true, true},        // only b1 attacked
         {"r3k2r/8/8/8/8/8/8/RN2K1NR w KQ - 0 1", false, false},      // pieces between
+        // Rights a capture in the corner leaves: the loader refuses them.
         {"r3k2r/8/8/8/8/8/8/4K3 w KQ - 0 1", false, false},          // rooks missing
         {"r3k2r/8/8/8/8/8/8/b3K2n w KQ - 0 1", false, false},        // enemy pieces on the corners
     };
     for (const Case& c : cases) {
-        auto board = boardFrom(c.fen);
+        auto board = std::make_unique<Board>();
+        ASSERT_TRUE(testing_support::loadWithBareRights(*board, c.fen)) << c.fen;
         EXPECT_EQ(!moveFromText(*board, "e1g1").isNone(), c.kingSide) << c.fen;
         EXPECT_EQ(!moveFromText(*board, "e1c1").isNone(), c.queenSide) << c.fen;
     }

@@ -26,6 +26,45 @@ bool fail(std::string* error, const char* reason)
     return false;
 }
 
+// Far beyond the longest game, and short enough to read without overflow.
+constexpr int MaxCounter = 9999;
+
+// A counter field: digits only (no sign), from `least` to MaxCounter.
+bool counterIn(std::string_view field, int least)
+{
+    if (field.empty() || field.size() > 4)
+        return false;
+    int value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= least && value <= MaxCounter;
+}
+
+// A right stands for a king and a rook that have never moved: both on the
+// squares they start from.
+struct CastlingHome {
+    int color;
+    std::int8_t right;
+    int kingSquare;
+    int rookSquare;
+    const char* refusal;
+};
+
+constexpr CastlingHome CastlingHomes[] = {
+    {White, KingSideRight, 4, 7, "FEN: castling right K without the white king on e1 and a white rook on h1"},
+    {White, QueenSideRight, 4, 0, "FEN: castling right Q without the white king on e1 and a white rook on a1"},
+    {Black, KingSideRight, 60, 63, "FEN: castling right k without the black king on e8 and a black rook on h8"},
+    {Black, QueenSideRight, 60, 56, "FEN: castling right q without the black king on e8 and a black rook on a8"},
+};
+
+bool atHome(const CastlingHome& home, const std::int8_t* types, const std::int8_t* colors, int king)
+{
+    return king == home.kingSquare && colors[home.rookSquare] == home.color && types[home.rookSquare] == Rook;
+}
+
 } // namespace
 
 bool Board::loadFen(std::string_view fen, std::string* error)
@@ -35,6 +74,8 @@ bool Board::loadFen(std::string_view fen, std::string* error)
     const std::string_view side = nextField(rest);
     const std::string_view castling = nextField(rest);
     const std::string_view enPassant = nextField(rest);
+    const std::string_view halfMoves = nextField(rest);
+    const std::string_view moveNumber = nextField(rest);
 
     std::int8_t types[64] = {};
     std::int8_t colors[64];
@@ -98,6 +139,9 @@ bool Board::loadFen(std::string_view fen, std::string* error)
             default: return fail(error, "FEN: castling field must be - or letters of KQkq");
             }
         }
+        for (const CastlingHome& home : CastlingHomes)
+            if ((rights[home.color] & home.right) && !atHome(home, types, colors, kings[home.color]))
+                return fail(error, home.refusal);
     }
 
     int epFile = NoEnPassant;
@@ -123,6 +167,15 @@ bool Board::loadFen(std::string_view fen, std::string* error)
             return fail(error, "FEN: the square behind the en-passant square is occupied, "
                                "so no pawn can have advanced two squares");
     }
+
+    // The move number may be left out, or both counters; the board keeps
+    // neither, but a malformed one makes a malformed FEN.
+    if (!halfMoves.empty() && !counterIn(halfMoves, 0))
+        return fail(error, "FEN: the half-move count must be a whole number from 0 to 9999");
+    if (!moveNumber.empty() && !counterIn(moveNumber, 1))
+        return fail(error, "FEN: the move number must be a whole number from 1 to 9999");
+    if (!nextField(rest).empty())
+        return fail(error, "FEN: more than 6 fields");
 
     // Everything checked but the attack test works on a board, so try it on a copy of the fields.
     Board& b = *this;
