@@ -7,6 +7,7 @@
 #include "vrnchess/board/random.h"
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/movegen/same_move.h"
 #include "vrnchess/search/aspiration.h"
 #include "vrnchess/search/busy_positions.h"
 #include "vrnchess/search/legal_line.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <utility>
@@ -382,6 +384,30 @@ TEST(ParallelSearch, HelpersKeepTheFirstCompletedIterationOfEachDepth)
     helpers.stop();
     EXPECT_EQ(helpers.completedDepth().load(), 0);
     EXPECT_EQ(helpers.completed(2).depth, 0);
+}
+
+// Helpers on chosen root moves keep to them: an iteration of theirs, which
+// the main thread may take over, never starts with another move.
+TEST(ParallelSearch, HelpersSearchOnlyTheChosenRootMoves)
+{
+    auto engine = std::make_unique<Engine>();
+    engine->setThreads(3);
+    HelperPool& helpers = *engine->helpers;
+    MoveList all;
+    generateMoves(*engine->board, all);
+    const std::vector<Move> chosen = {all.moves[0], all.moves[all.count - 1]}; // b1a3, h2h4
+    helpers.start(*engine->board, 5, chosen);
+    // Nothing stops the helpers before the depth: wait for it.
+    for (int wait = 0; wait < 3000 && helpers.completedDepth().load() < 5; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    helpers.stop();
+    ASSERT_EQ(helpers.completedDepth().load(), 5);
+    for (int depth = 1; depth <= 5; ++depth) {
+        const HelperPool::Iteration done = helpers.completed(depth);
+        ASSERT_EQ(done.depth, depth);
+        const Move& first = done.line[0];
+        EXPECT_TRUE(sameMove(first, chosen[0]) || sameMove(first, chosen[1])) << "depth " << depth;
+    }
 }
 
 // A parallel think reports every depth in turn, up to the one asked for and

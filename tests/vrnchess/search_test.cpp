@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vrnchess {
 namespace {
@@ -220,6 +223,42 @@ TEST_F(SearchTest, FailHighReturnsItsOwnScoreAndFailLowReturnsAlpha)
     EXPECT_EQ(low.bound, UpperBound);
     EXPECT_EQ(low.score(), 5000);
     EXPECT_TRUE(low.move().isNone());
+}
+
+// The moves `texts` names in the position of `fen`.
+std::vector<Move> movesIn(const char* fen, std::initializer_list<const char*> texts)
+{
+    Board board;
+    EXPECT_TRUE(board.loadFen(fen)) << fen;
+    std::vector<Move> moves;
+    for (const char* text : texts)
+        moves.push_back(moveFromText(board, text));
+    return moves;
+}
+
+TEST_F(SearchTest, ARootOnChosenMovesSearchesOnlyThose)
+{
+    const char* mateInOne = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"; // Ra8 mates
+    load(mateInOne);
+    search->chosenRootMoves = movesIn(mateInOne, {"g1f1", "a1a2"});
+    const int score = search->searchRoot(*board, 4, -MateScore, MateScore, readClock() + 100000);
+    const std::string best = moveToText(search->bestLine[0]);
+    EXPECT_TRUE(best == "g1f1" || best == "a1a2") << best;
+    EXPECT_LT(score, MateFound);
+    // Naming none of the root's moves leaves all of them.
+    search->chosenRootMoves = movesIn("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", {"h7h6"});
+    EXPECT_GT(search->searchRoot(*board, 2, -MateScore, MateScore, readClock() + 100000), MateFound);
+    EXPECT_EQ(moveToText(search->bestLine[0]), "a1a8");
+
+    // One chosen move of many is no single reply: not extended.
+    SetUp();
+    load(mateInOne);
+    search->chosenRootMoves = movesIn(mateInOne, {"a1a2"});
+    search->alphaBeta(*board, 2, -MateScore, MateScore);
+    const HashEntry* child = entryAfter("a1a2");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->depth, 1);
+    EXPECT_EQ(entryAfter("a1a8"), nullptr) << "a move left out is never searched";
 }
 
 TEST_F(SearchTest, RootIterationLeavesTheBoardAndKeepsTheLine)

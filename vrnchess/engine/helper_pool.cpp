@@ -54,7 +54,7 @@ void HelperPool::quit()
             helper->thread.join();
 }
 
-void HelperPool::start(const Board& root, int depthLimit)
+void HelperPool::start(const Board& root, int depthLimit, std::span<const Move> rootMoves)
 {
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -70,6 +70,7 @@ void HelperPool::start(const Board& root, int depthLimit)
                 *helper->board = root;
             else
                 helper->board = std::make_unique<Board>(root);
+            helper->search->chosenRootMoves.assign(rootMoves.begin(), rootMoves.end());
             helper->search->stopRequested.store(false);
             helper->search->publishedNodes.store(0);
         }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -56,8 +57,10 @@ public:
     };
 
     // Every helper starts on a copy of `root`, going no deeper than
-    // `depthLimit`, and the think has completed no iteration yet. Returns at once.
-    void start(const Board& root, int depthLimit = MainSearchPlyLimit);
+    // `depthLimit` and searching only `rootMoves` of the root's moves (see
+    // keepChosenMoves), and the think has completed no iteration yet.
+    // Returns at once.
+    void start(const Board& root, int depthLimit = MainSearchPlyLimit, std::span<const Move> rootMoves = {});
     // Ends the helpers' searches and returns when all of them are idle.
     void stop();
     // Moves made by the helpers in the current (or last) think.

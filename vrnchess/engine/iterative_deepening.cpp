@@ -2,6 +2,7 @@
 
 #include "vrnchess/engine/think_limits.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/movegen/same_move.h"
 #include "vrnchess/search/aspiration.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ void deepen(Search& search, Board& root, HelperPool* pool, const DeepeningLimits
     // completes, so that one cut off at once still has a move.
     MoveList rootMoves;
     generateMoves(root, rootMoves);
+    keepChosenMoves(rootMoves, search.chosenRootMoves);
     search.totalNodes = 0;
     if (rootMoves.count == 0 || limits.depth < 1)
         return;

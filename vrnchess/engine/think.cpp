@@ -73,8 +73,9 @@ Move Engine::think(const ThinkLimits& limits)
     EngineDuties duties(*this, limits);
     depthReached = 1;
     search->nodeLimit = limits.nodes;
+    search->chosenRootMoves = limits.rootMoves;
     if (helpers)
-        helpers->start(*board, deepening.depth);
+        helpers->start(*board, deepening.depth, limits.rootMoves);
     deepen(*search, *board, helpers.get(), deepening, &duties);
     if (helpers)
         helpers->stop();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace vrnchess {
 
@@ -25,6 +26,10 @@ struct ThinkLimits {
     // that fails high and low by turns (hash hits can make it so) repeats
     // the depth until the clock ends the think; with no clock, for ever.
     int researches = NoResearchLimit;
+    // The root moves to choose from (UCI's `searchmoves`); empty: every
+    // legal move. Moves that are not legal at the root are passed over, and
+    // when none is, every move is searched.
+    std::vector<Move> rootMoves;
 
     bool operator==(const ThinkLimits&) const = default;
 };

@@ -171,6 +171,11 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     // The moves in order; none is a mate or a stalemate.
     MoveList list;
     generateMoves(board, list);
+    // A root searched on some of its moves still extends a single reply as
+    // the position has it.
+    const int legalMoves = list.count;
+    if (ply == 0 && !chosenRootMoves.empty())
+        keepChosenMoves(list, chosenRootMoves);
     orderMoves(list, ply, key);
     if (list.count == 0) {
         const int s = inCheck ? ply - MateScore : 0;
@@ -219,7 +224,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
                     && evaluation->pieceValues[last.capturedType] == evaluation->pieceValues[last.pieceType])
                     extension = 1;
             }
-            if (list.count == 1)
+            if (legalMoves == 1)
                 ++extension;
         }
         const int childDepth = depth + extension - 1;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace vrnchess {
 
@@ -87,6 +88,9 @@ public:
     // Moves made by the think (totalNodes) after which it ends as at the
     // deadline; tested every 1024 moves, so it may be passed by up to 1023.
     std::int64_t nodeLimit = std::numeric_limits<std::int64_t>::max();
+    // The root searches only these of its moves (see keepChosenMoves);
+    // empty: all of them.
+    std::vector<Move> chosenRootMoves;
     // The last iteration ended before its result: at the deadline, at a stop
     // request, at the node limit or overtaken.
     std::int8_t cutOff = 0;
