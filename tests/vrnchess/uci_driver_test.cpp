@@ -280,52 +280,210 @@ TEST(UciDriver, BadCommandsGetAnInfoStringAndChangeNothing)
         {"Isready", "info string unknown command: Isready\n"},
         {std::string(100, 'x'), "info string unknown command: " + std::string(40, 'x') + "...\n"},
         {std::string(70000, 'y'), "info string line longer than 65536 characters ignored\n"},
-        {"position", "info string position refused, it stays as it was: position: expected startpos or fen\n"},
-        {"position startpos e2e4",
-         "info string position refused, it stays as it was: position: expected moves, not e2e4\n"},
-        {"position fen 8/8/8/8/8/8/8/8 w - -",
-         "info string position refused, it stays as it was: FEN: each side needs one king\n"},
-        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 9",
-         "info string position refused, it stays as it was: FEN: more than 6 fields\n"},
-        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w",
-         "info string position refused, it stays as it was: FEN: needs at least 4 fields (placement, side, "
-         "castling, en passant)\n"},
-        {"position fen k7/pp6/8/8/8/8/QQQQQQQQ/QQQQQQQK w - -",
-         "info string position refused, it stays as it was: FEN: more white pieces than a game can reach\n"},
-        {"position startpos moves e2e4 e7e5 e1e2 e8e7 e2e3 a7a6 e3e5",
-         "info string position refused, it stays as it was: move e3e5: not legal in this position\n"},
-        {"position startpos moves e2e9",
-         "info string position refused, it stays as it was: move e2e9: not a move in long algebraic notation "
-         "(like e2e4 or e7e8q)\n"},
-        {"position startpos moves e2e4q",
-         "info string position refused, it stays as it was: move e2e4q: only a pawn reaching the last rank "
-         "takes a promotion piece\n"},
-        {"position fen 4k3/1P6/8/8/8/8/8/4K3 w - - moves b7b8",
-         "info string position refused, it stays as it was: move b7b8: a promotion needs its piece letter (q, "
-         "r, b or n)\n"},
-        {"position fen 4k3/1P6/8/8/8/8/8/4K3 w - - moves b7b8k",
-         "info string position refused, it stays as it was: move b7b8k: the promotion piece must be q, r, b or "
-         "n\n"},
         {"setoption", "info string setoption: expected setoption name NAME [value VALUE]\n"},
         {"setoption name Ponder value true", "info string setoption: unknown option Ponder; nothing changed\n"},
         {"setoption name Move Overhead value -3",
          "info string setoption Move Overhead: the value must be a whole number of ms from 0 to 5000\n"},
-        {"go depth", "info string go: depth needs a number (1 to 99); no search started\n"},
-        {"go depth 0", "info string go: depth 0 is out of range (1 to 99); no search started\n"},
-        {"go depth 100", "info string go: depth 100 is out of range (1 to 99); no search started\n"},
-        {"go wtime -5 btime 100", "info string go: wtime -5 is out of range (0 to 2678400000); no search started\n"},
-        {"go movetime 99999999999999999999999",
-         "info string go: movetime 99999999999999999999999 is out of range (0 to 2678400000); no search started\n"},
-        {"go nodes 12k", "info string go: nodes needs a whole number, not 12k; no search started\n"},
-        {"go winc", "info string go: winc needs a number (0 to 2678400000); no search started\n"},
-        {"go mate 3", "info string go: unknown parameter mate; no search started\n"},
-        {"go searchmoves e2e4", "info string go: searchmoves is not supported; no search started\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(uci.ask(c.line), c.answer) << c.line.substr(0, 80);
         EXPECT_EQ(uci.engine.board->toFen(), fen) << c.line.substr(0, 80);
         EXPECT_EQ(uci.engine.board->historyCount, 1) << c.line.substr(0, 80);
     }
+}
+
+// Lines of `text` that are notes for the user, and the rest.
+std::string notesOf(const std::string& text)
+{
+    std::string notes;
+    for (const std::string& line : linesOf(text))
+        if (line.rfind("info string ", 0) == 0)
+            notes += line + "\n";
+    return notes;
+}
+
+std::string withoutNotes(const std::string& text)
+{
+    std::string rest;
+    for (const std::string& line : linesOf(text))
+        if (line.rfind("info string ", 0) != 0)
+            rest += line + "\n";
+    return rest;
+}
+
+TEST(UciDriver, ARefusedPositionIsNeverSearched)
+{
+    UciSession uci;
+    const struct {
+        std::string line;
+        std::string reason;
+    } cases[] = {
+        {"position", "position: expected startpos or fen"},
+        {"position startpos e2e4", "position: expected moves, not e2e4"},
+        {"position fen 8/8/8/8/8/8/8/8 w - -", "FEN: each side needs one king"},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 9", "FEN: more than 6 fields"},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w",
+         "FEN: needs at least 4 fields (placement, side, castling, en passant)"},
+        {"position fen k7/pp6/8/8/8/8/QQQQQQQQ/QQQQQQQK w - -", "FEN: more white pieces than a game can reach"},
+        {"position fen 4k3/8/8/8/8/8/8/3K3R w K - 0 1 moves d1e1 e8d8 e1g1",
+         "FEN: castling right K without the white king on e1 and a white rook on h1"},
+        {"position fen 4k3/8/8/8/8/8/8/4K3 w - - -5 abc",
+         "FEN: the half-move count must be a whole number from 0 to 9999"},
+        {"position startpos moves e2e4 e7e5 e1e2 e8e7 e2e3 a7a6 e3e5", "move e3e5: not legal in this position"},
+        {"position startpos moves d2d4 d7d5 c2c4 e7e9",
+         "move e7e9: not a move in long algebraic notation (like e2e4 or e7e8q)"},
+        {"position startpos moves e2e4q", "move e2e4q: only a pawn reaching the last rank takes a promotion piece"},
+        {"position fen 4k3/1P6/8/8/8/8/8/4K3 w - - moves b7b8",
+         "move b7b8: a promotion needs its piece letter (q, r, b or n)"},
+        {"position fen 4k3/1P6/8/8/8/8/8/4K3 w - - moves b7b8k",
+         "move b7b8k: the promotion piece must be q, r, b or n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(uci.ask("position startpos moves e2e4"), "");
+        EXPECT_EQ(uci.ask(c.line), "info string position refused: " + c.reason
+                                       + "; go answers bestmove 0000 until a position is accepted\n");
+        // Whatever the go asks, and however often: the engine holds a
+        // position the interface did not send.
+        const std::string refusal =
+            "info string go: no position to search, the last one was refused (" + c.reason + ")\nbestmove 0000\n";
+        EXPECT_EQ(uci.search("go depth 3"), refusal);
+        EXPECT_EQ(uci.search("go infinite"), refusal);
+        EXPECT_EQ(uci.search("go wtime 1000 btime 1000 searchmoves d7d5"), refusal);
+        EXPECT_EQ(uci.ask("stop"), "");
+    }
+    // A valid position, or a new game, ends the refusal.
+    uci.ask("position startpos moves e2e9");
+    EXPECT_EQ(uci.ask("position startpos moves d2d4"), "");
+    expectSoundSearch(uci.search("go depth 2"), "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1");
+    uci.ask("position startpos moves e2e9");
+    EXPECT_EQ(uci.ask("ucinewgame"), "");
+    expectSoundSearch(uci.search("go depth 2"), StartFen);
+}
+
+// Every go gets a bestmove: what it cannot use is named and passed over.
+TEST(UciDriver, EveryGoIsAnsweredWithAMove)
+{
+    UciSession uci;
+    const struct {
+        std::string go;
+        std::string notes;
+    } cases[] = {
+        {"go depth 2 foo 3", "go: skipped unknown words: foo 3"},
+        {"go movetime bar depth 2", "go: movetime needs a whole number, not bar; movetime ignored"},
+        {"go nodes 3000 depth", "go: depth needs a number (1 to 99); depth ignored"},
+        {"go depth nodes 3000", "go: depth needs a number (1 to 99); depth ignored"},
+        {"go depth 0", "go: depth 0 is out of range (1 to 99); taken as 1"},
+        {"go depth 100 nodes 3000", "go: depth 100 is out of range (1 to 99); taken as 99"},
+        {"go nodes 12k depth 2", "go: nodes needs a whole number, not 12k; nodes ignored"},
+        {"go nodes -7", "go: nodes -7 is out of range (1 to 1000000000000000); taken as 1"},
+        {"go winc depth 2", "go: winc needs a number (0 to 2678400000); winc ignored"},
+        {"go movetime 99999999999999999999999 depth 2",
+         "go: movetime 99999999999999999999999 is out of range (0 to 2678400000); taken as 2678400000"},
+        // The clock interfaces send once their margin is spent: move at once.
+        {"go wtime -40 btime 1000", "go: wtime -40 is out of range (0 to 2678400000); taken as 0"},
+        {"go wtime 0 btime 0", ""},
+        {"go movetime -1", "go: movetime -1 is out of range (0 to 2678400000); taken as 0"},
+        {"go searchmoves depth 2", "go: searchmoves without moves; searching all moves"},
+        {"go depth 2 searchmoves e2e5 e7e5 e1g1",
+         "go: searchmoves not legal in this position, skipped: e2e5 e7e5 e1g1\n"
+         "go: none of the searchmoves is legal in this position; searching all moves"},
+        {"go depth 2 mate 0", "go: mate 0 is out of range (1 to 50); taken as 1"},
+        {"go depth 2 " + std::string(30, 'w') + " a b c d e f g h i",
+         "go: skipped unknown words: " + std::string(30, 'w') + " a b c d e f g ... (10 words)"},
+    };
+    uci.ask("position startpos");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.go);
+        const std::string text = uci.search(c.go);
+        std::string expected;
+        for (const std::string& note : linesOf(c.notes))
+            expected += "info string " + note + "\n";
+        EXPECT_EQ(notesOf(text), expected);
+        expectSoundSearch(withoutNotes(text), StartFen);
+        EXPECT_NE(bestMoveOf(text), "0000");
+    }
+}
+
+TEST(UciDriver, SearchmovesSearchesOnlyThoseMoves)
+{
+    UciSession uci;
+    const struct {
+        std::string fen;
+        std::string go;
+        std::vector<std::string> allowed;
+        std::string notes;
+    } cases[] = {
+        {StartFen, "go depth 3 searchmoves e2e4", {"e2e4"}, ""},
+        {StartFen, "go searchmoves a2a3 h2h3 b1a3 depth 4", {"a2a3", "h2h3", "b1a3"}, ""},
+        {StartFen, "go depth 3 searchmoves e2e5 g1f3 g1f3", {"g1f3"},
+         "info string go: searchmoves not legal in this position, skipped: e2e5\n"},
+        // The mate in one and the rook's other strong moves are left out.
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go depth 5 searchmoves g1f1 h2h3", {"g1f1", "h2h3"}, ""},
+        // A promotion names its piece.
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "go depth 4 searchmoves b7b8n b7b8r", {"b7b8n", "b7b8r"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.go + " on " + c.fen);
+        uci.ask("position fen " + c.fen);
+        const std::string text = uci.search(c.go);
+        EXPECT_EQ(notesOf(text), c.notes);
+        expectSoundSearch(withoutNotes(text), c.fen);
+        auto isAllowed = [&](const std::string& move) {
+            return std::find(c.allowed.begin(), c.allowed.end(), move) != c.allowed.end();
+        };
+        EXPECT_TRUE(isAllowed(bestMoveOf(text))) << text;
+        for (const std::string& line : linesOf(text)) {
+            const std::size_t at = line.find(" pv ");
+            if (at != std::string::npos) {
+                EXPECT_TRUE(isAllowed(line.substr(at + 4, line.find(' ', at + 4) - at - 4))) << line;
+            }
+        }
+        EXPECT_EQ(text.find("score mate"), std::string::npos) << text;
+    }
+    // The next go searches every move again.
+    uci.ask("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+    EXPECT_EQ(bestMoveOf(uci.search("go depth 3")), "d1d8");
+}
+
+TEST(UciDriver, GoMateAnswersOnceTheMateIsFoundAndOtherwiseWaitsForStop)
+{
+    UciSession uci;
+    // Rd8 mates.
+    const std::string matingFen = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
+    uci.ask("position fen " + matingFen);
+    for (const std::string go : {"go mate 1", "go mate 4"}) {
+        const std::string text = uci.search(go);
+        expectSoundSearch(text, matingFen);
+        EXPECT_NE(text.find(" score mate 1 "), std::string::npos) << text;
+        EXPECT_EQ(bestMoveOf(text), "d1d8");
+    }
+    // No mate to find, or only one against the side to move: the search
+    // goes on as under infinite, and the stop gets the best move found.
+    const struct {
+        std::string fen;
+        std::string afterStop;
+    } waiting[] = {
+        {StartFen, "info depth 3 "},
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", "score mate -1 "},
+    };
+    for (const auto& c : waiting) {
+        SCOPED_TRACE(c.fen);
+        uci.ask("position fen " + c.fen);
+        const std::size_t from = uci.output.text().size();
+        uci.send("go mate 2");
+        ASSERT_TRUE(uci.output.waitFor(c.afterStop, from));
+        EXPECT_FALSE(uci.output.waitFor("bestmove", from, 100ms));
+        uci.send("stop");
+        ASSERT_TRUE(uci.output.waitFor("bestmove", from));
+        ASSERT_TRUE(uci.waitForLineEnd(from));
+        const std::string text = uci.output.text().substr(from);
+        expectSoundSearch(text, c.fen);
+        EXPECT_EQ(bestMoveOf(text), lastLine(text).front());
+    }
+    // A depth ends it, found or not.
+    uci.ask("position startpos");
+    expectSoundSearch(uci.search("go mate 3 depth 3"), StartFen);
 }
 
 TEST(UciDriver, PositionsFromTheStartOrFenWithMoves)
@@ -589,35 +747,92 @@ TEST(UciDriver, UcinewgameClearsTheTableAndStartsOver)
 
 TEST(UciGoRequest, ParametersAndWhatTheyLimit)
 {
-    std::string error;
+    std::vector<std::string> notes;
     std::vector<std::string_view> words = {"wtime", "60000", "btime", "30000", "winc", "500", "binc", "0",
                                            "movestogo", "20"};
-    const auto clock = parseGo(words, error);
-    ASSERT_TRUE(clock);
-    EXPECT_EQ(clock->time[White], 60000);
-    EXPECT_EQ(clock->time[Black], 30000);
-    EXPECT_EQ(clock->movesToGo, 20);
-    EXPECT_FALSE(waitsForStop(*clock, White));
-    const ThinkLimits white = thinkLimits(*clock, White, 20);
+    const GoRequest clock = parseGo(words, notes);
+    EXPECT_EQ(clock.time[White], 60000);
+    EXPECT_EQ(clock.time[Black], 30000);
+    EXPECT_EQ(clock.movesToGo, 20);
+    EXPECT_FALSE(waitsForStop(clock, White));
+    const ThinkLimits white = thinkLimits(clock, White, 20);
     const ClockBudget budget = clockBudget(60000, 500, 20, 20);
     EXPECT_EQ(white.hardMilliseconds, budget.hard);
     EXPECT_EQ(white.softMilliseconds, budget.soft);
     EXPECT_EQ(white.depth, MainSearchPlyLimit);
+    EXPECT_TRUE(white.rootMoves.empty());
     // Only the other side's clock: nothing limits the side to move.
     words = {"btime", "1000"};
-    EXPECT_TRUE(waitsForStop(*parseGo(words, error), White));
+    EXPECT_TRUE(waitsForStop(parseGo(words, notes), White));
     words = {};
-    EXPECT_TRUE(waitsForStop(*parseGo(words, error), Black));
+    EXPECT_TRUE(waitsForStop(parseGo(words, notes), Black));
     words = {"depth", "7", "infinite"};
-    const auto deep = parseGo(words, error);
-    EXPECT_TRUE(waitsForStop(*deep, White));
-    EXPECT_EQ(thinkLimits(*deep, White, 20).depth, 7);
-    EXPECT_EQ(thinkLimits(*deep, White, 20).hardMilliseconds, NoTimeLimit);
+    const GoRequest deep = parseGo(words, notes);
+    EXPECT_TRUE(waitsForStop(deep, White));
+    EXPECT_EQ(thinkLimits(deep, White, 20).depth, 7);
+    EXPECT_EQ(thinkLimits(deep, White, 20).hardMilliseconds, NoTimeLimit);
     words = {"movetime", "1000", "nodes", "5000", "movestogo", "0"};
-    const auto fixed = parseGo(words, error);
-    EXPECT_EQ(thinkLimits(*fixed, Black, 30).hardMilliseconds, 970);
-    EXPECT_EQ(thinkLimits(*fixed, Black, 30).nodes, 5000);
-    EXPECT_FALSE(fixed->movesToGo);
+    const GoRequest fixed = parseGo(words, notes);
+    EXPECT_EQ(thinkLimits(fixed, Black, 30).hardMilliseconds, 970);
+    EXPECT_EQ(thinkLimits(fixed, Black, 30).nodes, 5000);
+    EXPECT_FALSE(fixed.movesToGo);
+    EXPECT_TRUE(notes.empty());
+
+    // A spent clock leaves the least time there is.
+    words = {"wtime", "-40", "btime", "1000", "winc", "-5"};
+    const GoRequest spent = parseGo(words, notes);
+    EXPECT_EQ(spent.time[White], 0);
+    EXPECT_EQ(spent.increment[White], 0);
+    EXPECT_EQ(thinkLimits(spent, White, 50).hardMilliseconds, 1);
+    EXPECT_EQ(thinkLimits(spent, White, 50).softMilliseconds, 0);
+    EXPECT_EQ(notes.size(), 2u);
+
+    // searchmoves runs to the next parameter; mate alone waits for stop.
+    notes.clear();
+    words = {"searchmoves", "e2e4", "x", "e7e8q", "mate", "3", "searchmoves", "d2d4"};
+    const GoRequest chosen = parseGo(words, notes);
+    EXPECT_EQ(chosen.searchMoves, (std::vector<std::string>{"e2e4", "x", "e7e8q", "d2d4"}));
+    EXPECT_EQ(chosen.mate, 3);
+    EXPECT_TRUE(waitsForStop(chosen, White));
+    EXPECT_TRUE(notes.empty());
+}
+
+TEST(UciGoRequest, AMateIsFoundWhenTheInfoLineShowsOneThatShort)
+{
+    const struct {
+        int score;
+        std::int64_t moves;
+        bool found;
+    } cases[] = {
+        {MateScore - 1, 1, true},  {MateScore - 3, 1, false}, {MateScore - 3, 2, true},
+        {MateScore - 5, 3, true},  {MateScore - 5, 2, false}, {MateScore, 1, true},
+        {1 - MateScore, 50, false}, {-MateScore, 1, false},   {MateFound, 50, false},
+        {0, 1, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(matesWithin(c.score, c.moves), c.found) << c.score << " " << c.moves;
+        if (c.found) {
+            EXPECT_EQ(uciScoreText(c.score), "mate " + std::to_string(mateMoves(c.score)));
+        }
+    }
+}
+
+TEST(UciGoRequest, SearchmovesAreTheLegalMovesNamed)
+{
+    Board board;
+    ASSERT_TRUE(board.loadFen("4k3/1P6/8/8/8/8/8/4K2R w K - 0 1"));
+    std::vector<std::string> notes;
+    const std::vector<Move> moves =
+        chosenMoves(board, {"e1g1", "b7b8q", "b7b8", "h1h9", "e1g1", "b7b8Q", "e8d8"}, notes);
+    std::vector<std::string> texts;
+    for (const Move& move : moves)
+        texts.push_back(uciMoveText(move));
+    EXPECT_EQ(texts, (std::vector<std::string>{"e1g1", "b7b8q"}));
+    EXPECT_EQ(moves[0].castling, 1);
+    EXPECT_EQ(notes, (std::vector<std::string>{"go: searchmoves not legal in this position, skipped: b7b8 h1h9 e8d8"}));
+    notes.clear();
+    EXPECT_TRUE(chosenMoves(board, {}, notes).empty());
+    EXPECT_TRUE(notes.empty());
 }
 
 TEST(UciClockBudget, LimitsStayWithinTheClock)
@@ -736,6 +951,18 @@ TEST(UciThreads, SearchesOnSeveralThreadsPrintLegalLinesAndMovesAndCountEveryThr
     }
     const std::string mate = uci.search("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 4");
     EXPECT_EQ(bestMoveOf(mate), "d1d8");
+    // The helpers search only the chosen moves too: an iteration of theirs
+    // that the main thread takes over never brings back the mate.
+    const std::string chosen = uci.search("go depth 7 searchmoves g1f1 h2h3");
+    expectSoundSearch(chosen, "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+    for (const std::string& line : linesOf(chosen)) {
+        const std::size_t at = line.find(" pv ");
+        if (at != std::string::npos) {
+            const std::string first = line.substr(at + 4, 4);
+            EXPECT_TRUE(first == "g1f1" || first == "h2h3") << line;
+        }
+    }
+    EXPECT_TRUE(bestMoveOf(chosen) == "g1f1" || bestMoveOf(chosen) == "h2h3") << chosen;
 }
 
 TEST(UciThreads, StopAndQuitEndEveryThread)
@@ -808,11 +1035,10 @@ std::vector<std::int64_t> nodesAtDepth(const std::string& text, int depth)
 // in a row on one thread of its own, with the table emptied between them.
 TEST(UciDriver, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
 {
-    std::string error;
+    std::vector<std::string> notes;
     const std::vector<std::string_view> words = {"depth", "7"};
-    const std::optional<GoRequest> request = parseGo(words, error);
-    ASSERT_TRUE(request);
-    const ThinkLimits limits = thinkLimits(*request, White, 50);
+    const ThinkLimits limits = thinkLimits(parseGo(words, notes), White, 50);
+    ASSERT_TRUE(notes.empty());
     UciSession uci;
     uci.ask("position startpos");
     std::int64_t expected[2] = {0, 0};

@@ -3,6 +3,8 @@
 #include "vrnchess/board/types.h"
 #include "vrnchess/search/search.h"
 #include "vrnchess/uci/clock_budget.h"
+#include "vrnchess/uci/info_printer.h"
+#include "vrnchess/uci/uci_move.h"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +17,14 @@ namespace {
 constexpr std::int64_t MaxMilliseconds = 31LL * 24 * 3600 * 1000;
 constexpr std::int64_t MaxMovesToGo = 1000;
 constexpr std::int64_t MaxNodes = 1'000'000'000'000'000LL;
+// The longest mate the search can see within its deepest line.
+constexpr std::int64_t MaxMateMoves = (MainSearchPlyLimit + 1) / 2;
 // Four fails are common, a few more rare; an unstable score fails for ever.
 constexpr int WindowFailsBeforeFullWindow = 8;
+// Skipped words named in one note; a line can hold thousands.
+constexpr std::size_t SkippedWordsShown = 8;
 
-enum class Field { WhiteTime, BlackTime, WhiteIncrement, BlackIncrement, MovesToGo, MoveTime, Depth, Nodes };
+enum class Field { WhiteTime, BlackTime, WhiteIncrement, BlackIncrement, MovesToGo, MoveTime, Depth, Nodes, Mate };
 
 struct NumberParameter {
     std::string_view name;
@@ -28,7 +34,7 @@ struct NumberParameter {
 };
 
 // movestogo 0 is sent by some interfaces for "no count"; it counts as absent.
-constexpr std::array<NumberParameter, 8> NumberParameters = {{
+constexpr std::array<NumberParameter, 9> NumberParameters = {{
     {"wtime", Field::WhiteTime, 0, MaxMilliseconds},
     {"btime", Field::BlackTime, 0, MaxMilliseconds},
     {"winc", Field::WhiteIncrement, 0, MaxMilliseconds},
@@ -37,7 +43,22 @@ constexpr std::array<NumberParameter, 8> NumberParameters = {{
     {"movetime", Field::MoveTime, 0, MaxMilliseconds},
     {"depth", Field::Depth, 1, MainSearchPlyLimit},
     {"nodes", Field::Nodes, 1, MaxNodes},
+    {"mate", Field::Mate, 1, MaxMateMoves},
 }};
+
+constexpr std::array<std::string_view, 3> FlagWords = {"infinite", "ponder", "searchmoves"};
+
+const NumberParameter* numberParameter(std::string_view word)
+{
+    const auto found = std::find_if(NumberParameters.begin(), NumberParameters.end(),
+                                    [&](const NumberParameter& p) { return p.name == word; });
+    return found == NumberParameters.end() ? nullptr : &*found;
+}
+
+bool isParameterWord(std::string_view word)
+{
+    return numberParameter(word) || std::find(FlagWords.begin(), FlagWords.end(), word) != FlagWords.end();
+}
 
 std::optional<std::int64_t>& fieldOf(GoRequest& request, Field field)
 {
@@ -49,13 +70,14 @@ std::optional<std::int64_t>& fieldOf(GoRequest& request, Field field)
     case Field::MovesToGo: return request.movesToGo;
     case Field::MoveTime: return request.moveTime;
     case Field::Depth: return request.depth;
-    case Field::Nodes: break;
+    case Field::Nodes: return request.nodes;
+    case Field::Mate: break;
     }
-    return request.nodes;
+    return request.mate;
 }
 
 // A whole word of digits with an optional sign; magnitudes past `cap` stay
-// at cap + 1, which every range then refuses.
+// at cap + 1, beyond every range.
 std::optional<std::int64_t> wholeNumber(std::string_view word, std::int64_t cap)
 {
     std::size_t i = 0;
@@ -79,11 +101,27 @@ std::string shown(std::string_view word)
     return word.size() <= Shown ? std::string(word) : std::string(word.substr(0, Shown)) + "...";
 }
 
+// The first few words, then how many there were.
+template <typename Word>
+std::string shownWords(const std::vector<Word>& words)
+{
+    std::string text;
+    for (std::size_t i = 0; i < words.size() && i < SkippedWordsShown; ++i) {
+        if (i > 0)
+            text += ' ';
+        text += shown(words[i]);
+    }
+    if (words.size() > SkippedWordsShown)
+        text += " ... (" + std::to_string(words.size()) + " words)";
+    return text;
+}
+
 } // namespace
 
-std::optional<GoRequest> parseGo(std::span<const std::string_view> words, std::string& error)
+GoRequest parseGo(std::span<const std::string_view> words, std::vector<std::string>& notes)
 {
     GoRequest request;
+    std::vector<std::string_view> skipped;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view word = words[i];
         if (word == "infinite") {
@@ -95,41 +133,74 @@ std::optional<GoRequest> parseGo(std::span<const std::string_view> words, std::s
             continue;
         }
         if (word == "searchmoves") {
-            error = "go: searchmoves is not supported";
-            return std::nullopt;
+            // The moves run to the next parameter, which no move looks like.
+            const std::size_t first = i + 1;
+            for (; i + 1 < words.size() && !isParameterWord(words[i + 1]); ++i)
+                request.searchMoves.emplace_back(words[i + 1]);
+            if (i + 1 == first)
+                notes.push_back("go: searchmoves without moves; searching all moves");
+            continue;
         }
-        const auto parameter = std::find_if(NumberParameters.begin(), NumberParameters.end(),
-                                            [&](const NumberParameter& p) { return p.name == word; });
-        if (parameter == NumberParameters.end()) {
-            error = "go: unknown parameter " + shown(word);
-            return std::nullopt;
+        const NumberParameter* parameter = numberParameter(word);
+        if (!parameter) {
+            skipped.push_back(word);
+            continue;
         }
+        const std::string name(word);
         const std::string range = std::to_string(parameter->least) + " to " + std::to_string(parameter->most);
-        if (i + 1 == words.size()) {
-            error = "go: " + std::string(word) + " needs a number (" + range + ")";
-            return std::nullopt;
+        if (i + 1 == words.size() || isParameterWord(words[i + 1])) {
+            notes.push_back("go: " + name + " needs a number (" + range + "); " + name + " ignored");
+            continue;
         }
         const std::string_view text = words[++i];
-        const std::optional<std::int64_t> value = wholeNumber(text, parameter->most);
+        std::optional<std::int64_t> value = wholeNumber(text, parameter->most);
         if (!value) {
-            error = "go: " + std::string(word) + " needs a whole number, not " + shown(text);
-            return std::nullopt;
+            notes.push_back("go: " + name + " needs a whole number, not " + shown(text) + "; " + name + " ignored");
+            continue;
         }
         if (*value < parameter->least || *value > parameter->most) {
-            error = "go: " + std::string(word) + " " + shown(text) + " is out of range (" + range + ")";
-            return std::nullopt;
+            value = std::clamp(*value, parameter->least, parameter->most);
+            notes.push_back("go: " + name + " " + shown(text) + " is out of range (" + range + "); taken as "
+                            + std::to_string(*value));
         }
         if (parameter->field == Field::MovesToGo && *value == 0)
             continue;
         fieldOf(request, parameter->field) = *value;
     }
+    if (!skipped.empty())
+        notes.push_back("go: skipped unknown words: " + shownWords(skipped));
     return request;
+}
+
+std::vector<Move> chosenMoves(Board& board, const std::vector<std::string>& texts, std::vector<std::string>& notes)
+{
+    std::vector<Move> moves;
+    std::vector<std::string_view> refused;
+    for (const std::string& text : texts) {
+        std::string reason;
+        const Move move = uciMoveFromText(board, text, reason);
+        if (move.isNone())
+            refused.push_back(text);
+        else if (std::find(moves.begin(), moves.end(), move) == moves.end())
+            moves.push_back(move);
+    }
+    if (!refused.empty())
+        notes.push_back("go: searchmoves not legal in this position, skipped: " + shownWords(refused));
+    if (moves.empty() && !texts.empty())
+        notes.push_back("go: none of the searchmoves is legal in this position; searching all moves");
+    return moves;
 }
 
 bool waitsForStop(const GoRequest& request, int sideToMove)
 {
     return request.infinite || request.ponder
            || (!request.time[sideToMove] && !request.moveTime && !request.depth && !request.nodes);
+}
+
+bool matesWithin(int score, std::int64_t moves)
+{
+    const int toMate = mateMoves(score);
+    return toMate > 0 && toMate <= moves;
 }
 
 ThinkLimits thinkLimits(const GoRequest& request, int sideToMove, std::int64_t overhead)

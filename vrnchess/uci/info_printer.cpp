@@ -7,15 +7,21 @@
 
 namespace vrnchess {
 
-std::string uciScoreText(int score)
+int mateMoves(int score)
 {
     // A mate found at ply p scores MateScore - p for the winner; the
     // quiescence search scores its mates flat, at ply 0.
     if (score > MateFound)
-        return "mate " + std::to_string(std::max((MateScore - score + 1) / 2, 1));
+        return std::max((MateScore - score + 1) / 2, 1);
     if (score < -MateFound)
-        return "mate -" + std::to_string(std::max((MateScore + score) / 2, 1));
-    return "cp " + std::to_string(score);
+        return -std::max((MateScore + score) / 2, 1);
+    return 0;
+}
+
+std::string uciScoreText(int score)
+{
+    const int moves = mateMoves(score);
+    return moves == 0 ? "cp " + std::to_string(score) : "mate " + std::to_string(moves);
 }
 
 void InfoPrinter::iterationDone(const IterationReport& report)

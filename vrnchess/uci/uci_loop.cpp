@@ -158,6 +158,9 @@ private:
     std::int64_t moveOverhead = DefaultMoveOverhead;
     std::unique_ptr<Board> scratch; // a position being set up
     std::unique_ptr<Board> root;    // the searched position, for checking what is printed
+    // Why the last `position` was refused; while set, no position is
+    // searched, since the one the engine holds is not the interface's.
+    std::string positionRefusal;
     std::unique_ptr<InfoPrinter> printer;
     ClockWatch clock;
     std::mutex stopMutex;
@@ -214,6 +217,8 @@ bool UciDriver::handle(std::span<const std::string_view> words)
     } else if (command == "ucinewgame") {
         stopSearch();
         engine.newGame(true);
+        // A new game starts from the start position, as the program does.
+        positionRefusal.clear();
     } else if (command == "setoption") {
         stopSearch();
         setOption(rest);
@@ -288,27 +293,34 @@ void UciDriver::setPosition(std::span<const std::string_view> words)
     *scratch = engine.position();
     std::string error;
     if (!setUpPosition(*scratch, words, error)) {
-        output.note("position refused, it stays as it was: " + error);
+        output.note("position refused: " + error + "; go answers bestmove 0000 until a position is accepted");
+        positionRefusal = error;
         return;
     }
+    positionRefusal.clear();
     engine.setPosition(*scratch);
 }
 
 void UciDriver::go(std::span<const std::string_view> words)
 {
-    std::string error;
-    const std::optional<GoRequest> request = parseGo(words, error);
-    if (!request) {
-        output.note(error + "; no search started");
+    if (!positionRefusal.empty()) {
+        output.note("go: no position to search, the last one was refused (" + positionRefusal + ")");
+        output.line("bestmove 0000");
         return;
     }
-    const int side = engine.position().sideToMove;
-    if (request->ponder)
-        output.note("pondering is not supported: go ponder searches until stop or ponderhit");
-    ThinkLimits limits = thinkLimits(*request, side, moveOverhead);
-    const bool waitForStop = waitsForStop(*request, side);
-
+    std::vector<std::string> notes;
+    const GoRequest request = parseGo(words, notes);
     *root = engine.position();
+    const int side = root->sideToMove;
+    ThinkLimits limits = thinkLimits(request, side, moveOverhead);
+    limits.rootMoves = chosenMoves(*root, request.searchMoves, notes);
+    for (const std::string& note : notes)
+        output.note(note);
+    if (request.ponder)
+        output.note("pondering is not supported: go ponder searches until stop or ponderhit");
+    const bool waitForStop = waitsForStop(request, side);
+    const std::int64_t mate = request.mate.value_or(0);
+
     printer = std::make_unique<InfoPrinter>(output, *root, engine);
     engine.listener = printer.get();
     stopped = false;
@@ -316,8 +328,13 @@ void UciDriver::go(std::span<const std::string_view> words)
     // Without the watch's thread the search still keeps its own deadline.
     if (limits.hardMilliseconds < NoTimeLimit)
         clock.arm(std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.hardMilliseconds));
-    if (engine.startThinking(limits, [this, waitForStop](const Move& chosen) { answer(chosen, waitForStop); },
-                             error))
+    // A `go mate` that found its mate needs no stop; one that did not goes
+    // on as `go infinite` does.
+    const auto done = [this, waitForStop, mate](const Move& chosen) {
+        answer(chosen, waitForStop && !matesWithin(chosen.value, mate));
+    };
+    std::string error;
+    if (engine.startThinking(limits, done, error))
         return;
     // No thread to search on but this one: it reads no input until the
     // search ends, so a search that would wait for `stop` gets a depth.
