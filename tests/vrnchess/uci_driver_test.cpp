@@ -449,30 +449,45 @@ TEST(UciDriver, SearchmovesSearchesOnlyThoseMoves)
 TEST(UciDriver, GoMateAnswersOnceTheMateIsFoundAndOtherwiseWaitsForStop)
 {
     UciSession uci;
-    // Rd8 mates.
-    const std::string matingFen = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
-    uci.ask("position fen " + matingFen);
-    for (const std::string go : {"go mate 1", "go mate 4"}) {
-        const std::string text = uci.search(go);
-        expectSoundSearch(text, matingFen);
-        EXPECT_NE(text.find(" score mate 1 "), std::string::npos) << text;
-        EXPECT_EQ(bestMoveOf(text), "d1d8");
-    }
-    // No mate to find, or only one against the side to move: the search
-    // goes on as under infinite, and the stop gets the best move found.
+    // Rd8 mates; Rb7 and Ra8 mate in two.
     const struct {
         std::string fen;
-        std::string afterStop;
+        std::string go;
+        std::string score;
+        std::string move;
+    } found[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go mate 1", "mate 1", "d1d8"},
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go mate 4", "mate 1", "d1d8"},
+        {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "go mate 2", "mate 2", "b1b7"},
+    };
+    for (const auto& c : found) {
+        SCOPED_TRACE(c.go + " on " + c.fen);
+        uci.ask("position fen " + c.fen);
+        const std::string text = uci.search(c.go);
+        expectSoundSearch(text, c.fen);
+        const std::vector<std::string> lines = linesOf(text);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_NE(lines[lines.size() - 2].find(" score " + c.score + " "), std::string::npos) << text;
+        EXPECT_EQ(bestMoveOf(text), c.move);
+    }
+    // No mate to find, only a longer one, or one against the side to move:
+    // the search goes on as under infinite, and the stop gets the best move
+    // found.
+    const struct {
+        std::string fen;
+        std::string go;
+        std::string beforeStop;
     } waiting[] = {
-        {StartFen, "info depth 3 "},
-        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", "score mate -1 "},
+        {StartFen, "go mate 2", "info depth 3 "},
+        {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "go mate 1", "score mate 2 "},
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", "go mate 2", "score mate -1 "},
     };
     for (const auto& c : waiting) {
-        SCOPED_TRACE(c.fen);
+        SCOPED_TRACE(c.go + " on " + c.fen);
         uci.ask("position fen " + c.fen);
         const std::size_t from = uci.output.text().size();
-        uci.send("go mate 2");
-        ASSERT_TRUE(uci.output.waitFor(c.afterStop, from));
+        uci.send(c.go);
+        ASSERT_TRUE(uci.output.waitFor(c.beforeStop, from));
         EXPECT_FALSE(uci.output.waitFor("bestmove", from, 100ms));
         uci.send("stop");
         ASSERT_TRUE(uci.output.waitFor("bestmove", from));
