@@ -41,6 +41,18 @@ using namespace std::chrono_literals;
 // The machine's hardware threads, as the Threads option offers them.
 std::string maxThreadsText() { return std::to_string(std::max(std::thread::hardware_concurrency(), 1u)); }
 
+// The evaluation weights' options, with the default weights.
+std::string weightOptionsText()
+{
+    std::string text = "option name Weights File type string default <empty>\n";
+    const EvaluationParameters defaults;
+    for (int index = 0; index < TunableCount; ++index)
+        text += "option name " + std::string(tunables[index].name) + " type spin default " +
+                std::to_string(defaults.getTunable(index)) + " min " + std::to_string(tunables[index].low) +
+                " max " + std::to_string(tunables[index].high) + "\n";
+    return text;
+}
+
 // The default Hash is the default table's size, whatever a slot takes.
 const std::string Handshake = "id name vrnchess 1.0\n"
                               "id author the vrnchess developers\n"
@@ -52,7 +64,7 @@ const std::string Handshake = "id name vrnchess 1.0\n"
                               + maxThreadsText()
                               + "\n"
                                 "option name Move Overhead type spin default 50 min 0 max 5000\n"
-                                "uciok\n";
+                              + weightOptionsText() + "uciok\n";
 
 // Input that blocks until the test gives the next text, or ends it.
 class FedInput : public std::streambuf {

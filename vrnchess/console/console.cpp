@@ -4,6 +4,7 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/thinking_line.h"
 #include "vrnchess/engine/version.h"
+#include "vrnchess/console/weights_commands.h"
 #include "vrnchess/console/word_reader.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/tuning/concurrent_test_games.h"
@@ -109,6 +110,15 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
                 moveTime = *n;
             else
                 output << "Illegal move.\n";
+        } else if (w == "loadweights" || w == "saveweights") {
+            const std::optional<std::string> path = reader.readWord();
+            if (!path) {
+                output << "Illegal move.\n";
+            } else if (w == "loadweights") {
+                output << loadWeightsCommand(engine, *path);
+            } else {
+                output << saveWeightsCommand(PopulationFile, *path, reader.readInteger());
+            }
         } else if (w == "evolution" || w == "test") {
             // "test n" and "evolution n" hand the process over for good.
             // Without a number the command is refused and the word after it

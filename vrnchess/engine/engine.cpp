@@ -46,6 +46,17 @@ void Engine::setThreads(int count)
     search->completedDepth = &helpers->completedDepth();
 }
 
+void Engine::setEvaluationParameters(const EvaluationParameters& parameters)
+{
+    if (parameters == search->evaluation->parameters)
+        return;
+    search->evaluation = std::make_unique<Evaluation>(parameters);
+    // The helpers' searches are built from the main search's weights.
+    if (helpers)
+        setThreads(threads());
+    clearHashTable();
+}
+
 void Engine::resizeHashTable(std::uint32_t slots)
 {
     // The old table goes first, so that Hash bounds the memory held even

@@ -69,6 +69,11 @@ public:
     // search runs with helpers on a shared table (see HelperPool); 1 is
     // the single-threaded search, with its own table. Only between thinks.
     void setThreads(int count);
+    // Every later think evaluates with `parameters`, on every thread; the
+    // tables, which hold scores of the old weights, start empty. Nothing
+    // changes when they are the weights in use. Only between thinks.
+    void setEvaluationParameters(const EvaluationParameters& parameters);
+    const EvaluationParameters& evaluationParameters() const { return search->evaluation->parameters; }
     int threads() const { return helpers ? helpers->count() + 1 : 1; }
     // The table of `slots` entries (a power of two), empty: the private one
     // of the single-threaded search, or with helpers the shared one. Only one

@@ -110,20 +110,48 @@ PopulationText readPopulationText(std::istream& in, std::span<EvaluationParamete
     return read;
 }
 
-PopulationAverage readPopulationAverage(const std::string& path)
+namespace {
+
+// The 50 members of the file at `path`, or why it is not a population.
+bool readMembers(const std::string& path, std::array<EvaluationParameters, PopulationSize>& members,
+                 std::string& error)
 {
-    PopulationAverage result;
     std::ifstream file(path);
     if (!file) {
-        result.error = path + " cannot be opened";
+        error = path + " cannot be opened";
+        return false;
+    }
+    const PopulationText read = readPopulationText(file, members);
+    if (!read.isPopulation()) {
+        error = path + " is not a population: " + read.fault();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PopulationAverage readPopulationMember(const std::string& path, int member)
+{
+    PopulationAverage result;
+    if (member < 0 || member >= PopulationSize) {
+        result.error = "a population has members 1 to " + std::to_string(PopulationSize);
         return result;
     }
     std::array<EvaluationParameters, PopulationSize> members;
-    const PopulationText read = readPopulationText(file, members);
-    if (!read.isPopulation()) {
-        result.error = path + " is not a population: " + read.fault();
+    if (!readMembers(path, members, result.error))
         return result;
-    }
+    result.weights = members[member];
+    result.ok = true;
+    return result;
+}
+
+PopulationAverage readPopulationAverage(const std::string& path)
+{
+    PopulationAverage result;
+    std::array<EvaluationParameters, PopulationSize> members;
+    if (!readMembers(path, members, result.error))
+        return result;
     std::array<const EvaluationParameters*, PopulationSize> pointers;
     for (int k = 0; k < PopulationSize; ++k)
         pointers[k] = &members[k];

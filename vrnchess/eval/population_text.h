@@ -47,5 +47,7 @@ struct PopulationAverage {
     std::string error;
 };
 PopulationAverage readPopulationAverage(const std::string& path);
+// Member `member` (0..49) of the same population, as the file holds it.
+PopulationAverage readPopulationMember(const std::string& path, int member);
 
 } // namespace vrnchess

@@ -152,8 +152,11 @@ WeightsRead parseWeightsText(std::string_view text)
             continue;
         if (!haveHeader) {
             std::string header;
-            for (std::string_view word : words)
-                header += (header.empty() ? "" : " ") + std::string(word);
+            for (std::string_view word : words) {
+                if (!header.empty())
+                    header += ' ';
+                header.append(word.data(), word.size());
+            }
             if (header != WeightsFileHeader) {
                 read.error = lineError(lineNumber, "not a weights file: the first line must be \"" +
                                                        std::string(WeightsFileHeader) + "\"");
@@ -201,7 +204,9 @@ WeightsRead parseWeightsText(std::string_view text)
     int missingCount = 0;
     for (int index = 0; index < TunableCount; ++index) {
         if (seenOnLine[index] == 0) {
-            missing += (missing.empty() ? "" : ", ") + std::string(tunables[index].name);
+            if (!missing.empty())
+                missing += ", ";
+            missing.append(tunables[index].name.data(), tunables[index].name.size());
             ++missingCount;
         }
     }

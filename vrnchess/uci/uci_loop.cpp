@@ -10,6 +10,7 @@
 #include "vrnchess/uci/position_command.h"
 #include "vrnchess/uci/uci_move.h"
 #include "vrnchess/uci/uci_output.h"
+#include "vrnchess/uci/weight_options.h"
 
 #include <algorithm>
 #include <cctype>
@@ -179,6 +180,8 @@ void UciDriver::identify()
     output.line("option name Threads type spin default 1 min 1 max " + std::to_string(maxThreads()));
     output.line("option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead)
                 + " min 0 max " + std::to_string(MaxMoveOverhead));
+    for (const std::string& option : weightOptionLines(engine))
+        output.line(option);
     output.line("uciok");
 }
 
@@ -283,6 +286,9 @@ void UciDriver::setOption(std::span<const std::string_view> words)
             return;
         }
         moveOverhead = *milliseconds;
+    } else if (const auto note = setWeightOption(engine, key, value)) {
+        if (!note->empty())
+            output.note(*note);
     } else {
         output.note("setoption: unknown option " + shown(name) + "; nothing changed");
     }

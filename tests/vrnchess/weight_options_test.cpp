@@ -1,0 +1,278 @@
+// Weights a person or an outside tuner chooses, in play: the Engine's
+// weights set between thinks, the UCI options for the file and for each
+// weight, and the console's loadweights and saveweights.
+#include "run_program.h"
+#include "tuning_support.h"
+
+#include "vrnchess/board/random.h"
+#include "vrnchess/engine/engine.h"
+#include "vrnchess/eval/population_text.h"
+#include "vrnchess/eval/weights_file.h"
+#include "vrnchess/search/move_ordering.h"
+#include "vrnchess/tuning/population_file.h"
+#include "vrnchess/uci/uci_loop.h"
+#include "vrnchess/uci/weight_options.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vrnchess {
+namespace {
+
+using testing_support::makeTemporaryDirectory;
+using testing_support::randomizeMembers;
+using testing_support::readFile;
+
+// A middle game where pawn structure, rooks and king shelter all count.
+constexpr const char* Middlegame = "r1bq1rk1/pp3ppp/2n1p3/3p4/1bPP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9";
+
+// Weights far from the defaults: every one at the end of its range away from zero.
+EvaluationParameters extremeWeights()
+{
+    EvaluationParameters weights;
+    for (const Tunable& tunable : tunables)
+        tunable.field(weights) = tunable.low < 0 ? tunable.low : tunable.high;
+    return weights;
+}
+
+struct ThinkResult {
+    Move move;
+    std::int64_t nodes;
+    bool operator==(const ThinkResult& other) const
+    {
+        return move.from == other.move.from && move.to == other.move.to && move.value == other.move.value &&
+               nodes == other.nodes;
+    }
+};
+
+// Engines whose boards draw the same keys.
+std::unique_ptr<Engine> makeEngine(const EvaluationParameters& weights = EvaluationParameters())
+{
+    seedRandom(1);
+    return std::make_unique<Engine>(weights);
+}
+
+ThinkResult thinkOn(Engine& engine)
+{
+    engine.board->loadFen(Middlegame);
+    seedRandom(99);
+    clearHistoryScores();
+    ThinkLimits limits;
+    limits.depth = 5;
+    const Move move = engine.think(limits);
+    return {move, engine.thinkNodes()};
+}
+
+TEST(EngineWeights, SetBetweenThinksTheySearchAsAnEngineBuiltWithThem)
+{
+    const EvaluationParameters weights = extremeWeights();
+    const ThinkResult expected = thinkOn(*makeEngine(weights));
+
+    const auto changed = makeEngine();
+    changed->setEvaluationParameters(weights);
+    EXPECT_EQ(changed->evaluationParameters(), weights);
+    EXPECT_EQ(thinkOn(*changed), expected);
+
+    // The table, which holds scores of the old weights, is emptied.
+    const auto used = makeEngine();
+    thinkOn(*used);
+    const int filled = used->hashFullPerMille();
+    EXPECT_GT(filled, 0);
+    used->setEvaluationParameters(EvaluationParameters());
+    EXPECT_EQ(used->hashFullPerMille(), filled) << "the weights in use again: nothing changes";
+    used->setEvaluationParameters(weights);
+    EXPECT_EQ(used->hashFullPerMille(), 0) << "scores of the old weights are gone";
+    EXPECT_NE(thinkOn(*makeEngine()).move.value, expected.move.value) << "the weights make a difference here";
+
+    // With helper threads every thread evaluates with the new weights.
+    const auto threadedEngine = makeEngine();
+    Engine& threaded = *threadedEngine;
+    threaded.setThreads(2);
+    threaded.setEvaluationParameters(weights);
+    EXPECT_EQ(threaded.threads(), 2);
+    threaded.setThreads(1);
+    EXPECT_EQ(thinkOn(threaded), expected);
+}
+
+// The driver over a whole input, on an engine of the test's.
+std::string uciSession(Engine& engine, const std::string& input)
+{
+    std::istringstream in(input);
+    std::ostringstream out;
+    uciLoop(engine, in, out);
+    // After the greeting the driver starts with.
+    const std::string text = out.str();
+    return text.substr(text.find("uciok\n") + 6);
+}
+
+TEST(UciWeightOptions, EveryWeightIsASpinWithItsRangeAndTheWeightInUseAsDefault)
+{
+    Engine engine;
+    std::vector<std::string> lines = weightOptionLines(engine);
+    ASSERT_EQ(lines.size(), 36u);
+    EXPECT_EQ(lines[0], "option name Weights File type string default <empty>");
+    EXPECT_EQ(lines[1], "option name doubledPawn type spin default -10 min -100 max 0");
+    EXPECT_EQ(lines[3], "option name passedPawnPerRank type spin default 20 min 0 max 200");
+    EXPECT_EQ(lines[20], "option name isolatedPawn[0] type spin default -12 min -100 max 0");
+    EXPECT_EQ(lines[35], "option name kingAttacker type spin default -50 min -100 max 0");
+    engine.setEvaluationParameters(extremeWeights());
+    lines = weightOptionLines(engine);
+    EXPECT_EQ(lines[1], "option name doubledPawn type spin default -100 min -100 max 0");
+    EXPECT_EQ(lines[3], "option name passedPawnPerRank type spin default 200 min 0 max 200");
+}
+
+TEST(UciWeightOptions, SetsAWeightInItsRangeAndRefusesTheRest)
+{
+    const struct {
+        const char* line;
+        std::string note;
+        int doubledPawn;
+        int isolatedPawn3;
+    } cases[] = {
+        {"setoption name doubledPawn value -55", "", -55, -20},
+        {"setoption name DOUBLEDPAWN value 0", "", 0, -20},
+        {"setoption name isolatedPawn[3] value -1", "", -10, -1},
+        {"setoption name doubledPawn value -100", "", -100, -20},
+        {"setoption name doubledPawn value 1",
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -10, -20},
+        {"setoption name doubledPawn value -101",
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -10, -20},
+        {"setoption name doubledPawn value abc",
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -10, -20},
+        {"setoption name doubledPawn value -5.5",
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -10, -20},
+        {"setoption name doubledPawn",
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -10, -20},
+        {"setoption name doubledPawn value -99999999999999999999",
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -10, -20},
+        {"setoption name pawnValue value 90", "info string setoption: unknown option pawnValue; nothing changed\n",
+         -10, -20},
+    };
+    for (const auto& c : cases) {
+        Engine engine;
+        EXPECT_EQ(uciSession(engine, std::string(c.line) + "\n"), c.note) << c.line;
+        EXPECT_EQ(engine.evaluationParameters().doubledPawn, c.doubledPawn) << c.line;
+        EXPECT_EQ(engine.evaluationParameters().isolatedPawn[3], c.isolatedPawn3) << c.line;
+        EXPECT_EQ(engine.evaluationParameters().pawnValue, 100) << c.line;
+    }
+}
+
+TEST(UciWeightOptions, WeightsFileTakesAWeightsFileOrAPopulationsAverage)
+{
+    const std::string folder = makeTemporaryDirectory("uci-weights-file");
+    const std::string weightsPath = folder + "/tuned.weights";
+    ASSERT_EQ(writeWeightsFile(weightsPath, extremeWeights()), "");
+    auto population = std::make_unique<Members>();
+    randomizeMembers(*population, 3);
+    const std::string populationPath = folder + "/members.txt";
+    ASSERT_TRUE(writePopulationFile(populationPath, 0, *population));
+    std::ofstream(folder + "/bad.weights") << "vrnchess weights 1\ndoubledPawn 5\n";
+
+    Engine engine;
+    EXPECT_EQ(uciSession(engine, "setoption name Weights File value " + weightsPath + "\n"),
+              "info string weights of " + weightsPath + " in use\n");
+    EXPECT_EQ(engine.evaluationParameters(), extremeWeights());
+    EXPECT_EQ(uciSession(engine, "setoption name weights file value " + populationPath + "\n"),
+              "info string weights of " + populationPath + " in use\n");
+    EXPECT_EQ(engine.evaluationParameters(), EvaluationParameters::averageOf(population->view()));
+
+    const EvaluationParameters before = engine.evaluationParameters();
+    EXPECT_EQ(uciSession(engine, "setoption name Weights File value " + folder + "/bad.weights\n"),
+              "info string setoption Weights File: " + folder +
+                  "/bad.weights: line 2: doubledPawn 5 is outside its range -100..0; the weights stay as they were\n");
+    EXPECT_EQ(uciSession(engine, "setoption name Weights File value " + folder + "/none\n"),
+              "info string setoption Weights File: " + folder + "/none cannot be opened; the weights stay as they were\n");
+    // What interfaces send for the option left at its default.
+    EXPECT_EQ(uciSession(engine, "setoption name Weights File value\nsetoption name Weights File value <empty>\n"
+                                 "setoption name Weights File\n"),
+              "");
+    EXPECT_EQ(engine.evaluationParameters(), before);
+}
+
+TEST(UciWeightOptions, ASearchScoresAsTheWeightsSay)
+{
+    const std::string go = "position fen " + std::string(Middlegame) + "\ngo depth 1\n";
+    Engine defaults;
+    Engine tuned(extremeWeights());
+    Engine optioned;
+    std::string options;
+    for (int index = 0; index < TunableCount; ++index)
+        options += "setoption name " + std::string(tunables[index].name) + " value " +
+                   std::to_string(extremeWeights().getTunable(index)) + "\n";
+    // A depth-1 search is over before the input ends.
+    const auto scoreOf = [&](Engine& engine, const std::string& input) {
+        const std::string out = uciSession(engine, input + "isready\n");
+        const std::size_t at = out.find(" score cp ");
+        return at == std::string::npos ? std::string("none") : out.substr(at, out.find(' ', at + 10) - at);
+    };
+    const std::string defaultScore = scoreOf(defaults, go);
+    const std::string tunedScore = scoreOf(tuned, go);
+    EXPECT_NE(defaultScore, tunedScore);
+    EXPECT_EQ(scoreOf(optioned, options + go), tunedScore);
+}
+
+TEST(WeightsCommands, SaveTheAverageOrAMemberAndLoadEitherForPlay)
+{
+    const std::string dir = makeTemporaryDirectory("weights-commands");
+    auto population = std::make_unique<Members>();
+    randomizeMembers(*population, 12);
+    ASSERT_TRUE(writePopulationFile(dir + "/members.txt", 4, *population));
+    const std::string banner = "vrnchess 1.0\nvrn> ";
+
+    const auto result = testing_support::runProgram(VRNCHESS_PROGRAM,
+                                                    "saveweights average.txt\nsaveweights third.txt 3\n"
+                                                    "saveweights x.txt 51\nsaveweights /no/such/dir/w.txt\n"
+                                                    "loadweights average.txt\nloadweights members.txt\n"
+                                                    "loadweights nothing.txt\nloadweights\n",
+                                                    dir);
+    EXPECT_EQ(result.output,
+              banner + "Weights of the average of the population in members.txt written to average.txt.\nvrn> "
+                       "Weights of member 3 of the population in members.txt written to third.txt.\nvrn> "
+                       "a population has members 1 to 50; nothing written.\nvrn> "
+                       "/no/such/dir/w.txt cannot be written: No such file or directory.\nvrn> "
+                       "Weights of average.txt in use.\nvrn> "
+                       "Weights of members.txt in use.\nvrn> "
+                       "nothing.txt cannot be opened; the weights stay as they were.\nvrn> "
+                       "Illegal move.\nvrn> ");
+    const WeightsRead average = readWeightsFile(dir + "/average.txt");
+    ASSERT_TRUE(average.ok) << average.error;
+    EXPECT_EQ(average.weights, EvaluationParameters::averageOf(population->view()));
+    const WeightsRead third = readWeightsFile(dir + "/third.txt");
+    ASSERT_TRUE(third.ok) << third.error;
+    EXPECT_EQ(third.weights, population->sets[2]);
+    EXPECT_NE(readFile(dir + "/average.txt").find("\n# the average of the population in members.txt\n"),
+              std::string::npos);
+
+    // A console game: the loaded weights are the ones it thinks with, and
+    // the default weights loaded change nothing.
+    ASSERT_EQ(writeWeightsFile(dir + "/extreme.txt", extremeWeights()), "");
+    ASSERT_EQ(writeWeightsFile(dir + "/defaults.txt", EvaluationParameters()), "");
+    const std::string game = "sd 4\ne2e4\nd7d5\ne4d5\ng8f6\ngo\nquit\n";
+    // The thinking lines and the move, without the load's answer and the
+    // time column (the only part that depends on the machine).
+    const auto thinkingOf = [](const std::string& output) {
+        static const std::regex timeColumn(R"((^|\n)(\d+ -?\d+ )\d+ )");
+        const std::size_t move = output.find("Computer's move");
+        if (move == std::string::npos)
+            return output;
+        // From the prompt that "go" answered.
+        const std::size_t from = output.rfind("vrn> ", move) + 5;
+        return std::regex_replace(output.substr(from), timeColumn, "$1$2T ");
+    };
+    const auto plain = testing_support::runProgram(VRNCHESS_PROGRAM, game, dir);
+    const auto extreme = testing_support::runProgram(VRNCHESS_PROGRAM, "loadweights extreme.txt\n" + game, dir);
+    const auto same = testing_support::runProgram(VRNCHESS_PROGRAM, "loadweights defaults.txt\n" + game, dir);
+    ASSERT_NE(plain.output.find("Computer's move: "), std::string::npos) << plain.output;
+    EXPECT_EQ(same.output.substr(0, banner.size() + 32), banner + "Weights of defaults.txt in use.\n");
+    EXPECT_EQ(thinkingOf(same.output), thinkingOf(plain.output));
+    EXPECT_NE(thinkingOf(extreme.output), thinkingOf(plain.output)) << "the extreme weights think alike";
+}
+
+} // namespace
+} // namespace vrnchess
