@@ -4,6 +4,8 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/thinking_line.h"
 #include "vrnchess/engine/version.h"
+#include "vrnchess/console/board_diagram.h"
+#include "vrnchess/console/think_interrupt.h"
 #include "vrnchess/console/weights_commands.h"
 #include "vrnchess/console/word_reader.h"
 #include "vrnchess/movegen/move_from_text.h"
@@ -37,6 +39,17 @@ constexpr const char* HelpText =
     "xboard - switch to XBoard mode\n"
     "Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n";
 
+// The words added since, listed after the original eleven lines.
+constexpr const char* MoreHelpText =
+    "board - show the board\n"
+    "showboard on|off - show the board after every move (off at start)\n"
+    "setboard FEN - set up the position of a FEN\n"
+    "fen - print the FEN of the position\n"
+    "stop - typed while the computer thinks: it plays its best move so far (Ctrl-C does the same)\n"
+    "cores n - play the games of a later test n at a time\n"
+    "movetime n - think n milliseconds per move in a later test or evolution\n"
+    "uci - switch to UCI mode\n";
+
 constexpr int Nobody = 2;
 
 // Limits beyond these mean nothing more (a day per move; the main search
@@ -47,6 +60,22 @@ void printComputerMove(std::ostream& output, const Engine& engine, const Move& m
 {
     output << "Computer's move: " << moveToText(move) << " depth: " << engine.depthReached << '/'
            << engine.selectiveDepth << '\n';
+}
+
+// A mate or stalemate made by the user's move is announced at once, and the
+// computer stops playing, as after its own. A draw by repetition or the
+// fifty-move rule is left to the engine's turn, where it was always found:
+// the user may play on after it.
+void playUserMove(std::ostream& output, Board& board, const Move& move, bool showBoard, int& computerSide)
+{
+    board.makeMove(move);
+    if (showBoard)
+        output << boardDiagram(board);
+    const GameState state = standingState(board);
+    if (state == Stalemate || state == WhiteMates || state == BlackMates) {
+        output << gameResultText(state);
+        computerSide = Nobody;
+    }
 }
 
 } // namespace
@@ -60,6 +89,7 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
     int cores = 1;
     // Milliseconds per move of a later "test" or "evolution"; 0: theirs.
     int moveTime = 0;
+    bool showBoard = false;
     Board& board = *engine.board;
 
     for (;;) {
@@ -69,11 +99,18 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
                 computerSide = Nobody;
                 break;
             }
-            const Reply reply = engine.reply(timeLimit, depthLimit);
+            Reply reply;
+            {
+                const InterruptibleThink interruptible(engine, reader);
+                reply = engine.reply(timeLimit, depthLimit);
+            }
             if (reply.showsMove())
                 printComputerMove(output, engine, reply.move);
-            if (reply.playsMove())
+            if (reply.playsMove()) {
                 board.makeMove(reply.move);
+                if (showBoard)
+                    output << boardDiagram(board);
+            }
             if (reply.endsGame()) {
                 computerSide = Nobody;
                 output << gameResultText(reply.state);
@@ -130,10 +167,14 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
             if (board.historyCount != 0) {
                 computerSide = Nobody;
                 engine.takeBack(1);
+                if (showBoard)
+                    output << boardDiagram(board);
             }
         } else if (w == "new") {
             engine.newGame(true);
             computerSide = Nobody;
+            if (showBoard)
+                output << boardDiagram(board);
         } else if (w == "quit") {
             output << "Program quit\n";
             return {ConsoleEnd::Quit, 0, cores, moveTime};
@@ -142,7 +183,32 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
         } else if (w == "uci") {
             return {ConsoleEnd::Uci, 0, cores, moveTime};
         } else if (w == "help") {
-            output << HelpText;
+            output << HelpText << MoreHelpText;
+        } else if (w == "board") {
+            output << boardDiagram(board);
+        } else if (w == "showboard") {
+            const std::string setting = reader.readRestOfLine();
+            if (setting == "on" || setting == "off")
+                showBoard = setting == "on";
+            else
+                output << "showboard takes on or off\n";
+        } else if (w == "setboard") {
+            const std::string fen = reader.readRestOfLine();
+            std::string reason;
+            if (fen.empty()) {
+                output << "Position not set: a FEN must follow setboard on its line\n";
+            } else if (!board.loadFen(fen, &reason)) {
+                output << "Position not set: " << reason << '\n';
+            } else {
+                engine.gameState = InProgress;
+                computerSide = Nobody;
+                if (showBoard)
+                    output << boardDiagram(board);
+            }
+        } else if (w == "fen") {
+            output << board.toFen() << '\n';
+        } else if (w == WordReader::StopWord) {
+            output << "Nothing to stop: the computer is not thinking.\n";
         } else {
             const Move move = moveFromText(board, w);
             if (move.isNone())
@@ -150,7 +216,7 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
             else if (board.historyCount >= MaxGamePlies)
                 output << "Game too long: no further move can be made.\n";
             else
-                board.makeMove(move);
+                playUserMove(output, board, move, showBoard, computerSide);
         }
     }
 }
@@ -162,8 +228,10 @@ int runConsole()
     engine->newGame(true);
     ThinkingLinePrinter thinkingLine(std::cout);
     engine->listener = &thinkingLine;
-    WordReader reader(stdin);
+    WordReader reader(stdin, WordReader::ReadsDuringThink);
+    catchInterrupt();
     const ConsoleOutcome outcome = consoleLoop(*engine, reader, std::cout);
+    releaseInterrupt();
 
     switch (outcome.end) {
     case ConsoleEnd::EndOfInput:

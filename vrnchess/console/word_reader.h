@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,20 +11,51 @@ namespace vrnchess {
 // Whitespace-separated words from a stream, each bounded to MaxWordLength
 // characters: a longer word is consumed whole and its tail dropped, so it
 // still counts as one word.
+//
+// A reader made with ReadsDuringThink can be told to watch a think: it then
+// reads the next word on a thread of its own, so that "stop" typed while the
+// engine thinks sets the think's stop flag (and is used up). Any other word
+// read meanwhile waits for the next readWord, exactly as if it had been read
+// then; with nothing typed the stream is read as it always was.
 class WordReader {
 public:
     static constexpr size_t MaxWordLength = 255;
+    static constexpr size_t MaxLineLength = 255;
+    static constexpr const char* StopWord = "stop";
 
-    explicit WordReader(std::FILE* stream) : input(stream) {}
+    enum Mode { OnItsOwnThread, ReadsDuringThink };
+
+    explicit WordReader(std::FILE* stream, Mode mode = OnItsOwnThread);
+    ~WordReader();
+    WordReader(const WordReader&) = delete;
+    WordReader& operator=(const WordReader&) = delete;
 
     // The next word, or nothing at end of input.
     std::optional<std::string> readWord();
     // The next word when it is an integer; otherwise the word stays unread.
     std::optional<int> readInteger();
+    // What is left of the line of the word last read, without the blanks
+    // around it (empty when that word ended its line), bounded to
+    // MaxLineLength characters.
+    std::string readRestOfLine();
+
+    // With a flag: a think is running that the flag stops; with nullptr: it
+    // is over. Does nothing in the OnItsOwnThread mode.
+    void watchForStop(std::atomic<bool>* stop);
 
 private:
+    struct Word {
+        std::optional<std::string> text;
+        bool endedLine = true; // the character after it was a line end, or there was none
+    };
+    struct Watcher;
+
+    static Word readFromStream(std::FILE* input);
+
     std::FILE* input;
     std::optional<std::string> pending;
+    bool lastEndedLine = true;
+    std::shared_ptr<Watcher> watcher;
 };
 
 } // namespace vrnchess
