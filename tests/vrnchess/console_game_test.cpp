@@ -76,9 +76,12 @@ TEST(ConsoleGame, MateIsPlayedAndAnnouncedOnce)
 
 TEST(ConsoleGame, MatedEngineReportsWithoutAMove)
 {
+    // The user's mate is announced with the move; "go" then asks the mated
+    // engine to play, which it cannot: the result again, and no move.
     const auto result = play("f2f3 e7e5 g2g4 d8h4 go\n");
     EXPECT_EQ(count(result.output, "Computer's move: "), 0) << result.output;
-    EXPECT_EQ(count(result.output, "0-1 {Black mates}\n"), 1);
+    EXPECT_EQ(result.output, std::string("vrnchess 1.0\nvrn> vrn> vrn> vrn> ")
+                                 + "0-1 {Black mates}\nvrn> 0-1 {Black mates}\nvrn> ");
 }
 
 TEST(ConsoleGame, NewAndLimitsWithoutANumber)

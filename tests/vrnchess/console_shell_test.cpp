@@ -20,7 +20,7 @@ testing_support::ProgramResult runConsole(const std::string& input)
     return runProgram(VRNCHESS_PROGRAM, input, dir);
 }
 
-TEST(ConsoleShell, HelpListsElevenLines)
+TEST(ConsoleShell, HelpListsTheElevenLinesThenTheWordsAddedSince)
 {
     const auto result = runConsole("help\n");
     EXPECT_EQ(result.exitStatus, 0);
@@ -37,6 +37,14 @@ TEST(ConsoleShell, HelpListsElevenLines)
                                    "population\n"
                                    "xboard - switch to XBoard mode\n"
                                    "Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n"
+                                   "board - show the board\n"
+                                   "showboard on|off - show the board after every move (off at start)\n"
+                                   "setboard FEN - set up the position of a FEN\n"
+                                   "fen - print the FEN of the position\n"
+                                   "stop - typed while the computer thinks: it plays its best move so far (Ctrl-C "
+                                   "does the same)\n"
+                                   "cores n - play the games of a later test n at a time\n"
+                                   "uci - switch to UCI mode\n"
                                  + Prompt);
 }
 
@@ -70,6 +78,26 @@ TEST(ConsoleShell, MovesOnOneLineAreTakenInTurnAndUndoTakesBackOnePly)
     const auto result = runConsole("e2e4 e7e5 undo undo undo e7e5 e2e4\n");
     EXPECT_EQ(result.output, Banner + Prompt + Prompt + Prompt + Prompt + Prompt + Prompt
                                  + "Illegal move.\n" + Prompt + Prompt);
+}
+
+// The words of the original console, none of the later ones: every line as
+// it always was (the limits, off, new and undo print nothing).
+TEST(ConsoleShell, OriginalWordsPrintAsTheyAlwaysDid)
+{
+    const auto result = runConsole("st 10 sd 6 st x off e2e4 e7e5 undo new e7e5 e2e4 d7d5 e4d5 undo undo undo undo "
+                                   "GO quit e2e4\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    auto prompts = [](int n) {
+        std::string text;
+        while (n-- > 0)
+            text += Prompt;
+        return text;
+    };
+    std::string expected = Banner + prompts(4) + "Illegal move.\n"; // st 10, sd 6, st x, then x
+    expected += prompts(6) + "Illegal move.\n";                     // off e2e4 e7e5 undo new, e7e5 at the start
+    expected += prompts(8) + "Illegal move.\n";                     // e2e4 d7d5 e4d5, 4 x undo, GO
+    expected += Prompt + "Program quit\n";
+    EXPECT_EQ(result.output, expected);
 }
 
 TEST(ConsoleShell, OverlongWordIsOneRefusedWord)

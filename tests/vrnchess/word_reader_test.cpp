@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace vrnchess {
 namespace {
@@ -36,6 +39,81 @@ TEST(WordReader, AnIntegerIsASignAndDigitsAndAnythingElseStaysUnread)
         EXPECT_EQ(reader.readWord(), std::nullopt) << c.word;
         std::fclose(stream);
     }
+}
+
+TEST(WordReader, RestOfLineIsWhatFollowsTheLastWordOnItsLine)
+{
+    struct Case {
+        const char* text;
+        const char* rest;   // after the first word
+        const char* after;  // the word read next
+    };
+    const Case cases[] = {
+        {"setboard 8/8/8 w - -  \nnext", "8/8/8 w - -", "next"},
+        {"setboard\nnext", "", "next"},
+        {"setboard   \t\nnext", "", "next"},
+        {"setboard", "", nullptr},
+        {"setboard  a b\r\n next", "a b", "next"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        std::FILE* stream = fmemopen(text.data(), text.size(), "r");
+        ASSERT_NE(stream, nullptr);
+        WordReader reader(stream);
+        EXPECT_EQ(reader.readWord(), std::string("setboard"));
+        EXPECT_EQ(reader.readRestOfLine(), c.rest) << c.text;
+        EXPECT_EQ(reader.readWord(), c.after ? std::optional<std::string>(c.after) : std::nullopt) << c.text;
+        std::fclose(stream);
+    }
+    // A word left unread by readInteger starts the rest of its line.
+    std::string text = "st abc def\nnext";
+    std::FILE* stream = fmemopen(text.data(), text.size(), "r");
+    WordReader reader(stream);
+    EXPECT_EQ(reader.readWord(), std::string("st"));
+    EXPECT_EQ(reader.readInteger(), std::nullopt);
+    EXPECT_EQ(reader.readRestOfLine(), "abc def");
+    EXPECT_EQ(reader.readWord(), std::string("next"));
+    std::fclose(stream);
+}
+
+bool becomesTrue(const std::atomic<bool>& flag)
+{
+    for (int i = 0; i < 5000 && !flag.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return flag.load();
+}
+
+TEST(WordReader, WatchingAThinkUsesUpStopAndKeepsAnyOtherWord)
+{
+    std::string text = "stop e2e4 stop";
+    std::FILE* stream = fmemopen(text.data(), text.size(), "r");
+    WordReader reader(stream, WordReader::ReadsDuringThink);
+    std::atomic<bool> stop{false};
+    reader.watchForStop(&stop);
+    EXPECT_TRUE(becomesTrue(stop));
+    reader.watchForStop(nullptr);
+
+    // A word other than stop, read while a think is watched, is the next word.
+    stop = false;
+    reader.watchForStop(&stop);
+    EXPECT_EQ(reader.readWord(), std::string("e2e4"));
+    reader.watchForStop(nullptr);
+    EXPECT_FALSE(stop.load());
+    // Not watched: "stop" is a word like any other.
+    EXPECT_EQ(reader.readWord(), std::string("stop"));
+    EXPECT_EQ(reader.readWord(), std::nullopt);
+    std::fclose(stream);
+
+    // Without ReadsDuringThink nothing is read ahead.
+    std::string plain = "stop";
+    std::FILE* plainStream = fmemopen(plain.data(), plain.size(), "r");
+    WordReader unwatched(plainStream);
+    unwatched.watchForStop(&stop);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(stop.load());
+    unwatched.watchForStop(nullptr);
+    EXPECT_EQ(unwatched.readWord(), std::string("stop"));
+    std::fclose(plainStream);
 }
 
 } // namespace
