@@ -10,6 +10,9 @@
 //     of the position that stood when no move came (a resignation leaves
 //     its move unplayed);
 //   - "Game too long" comes only with a full game record;
+//   - a board diagram shows the board as it stands, square by square, with
+//     its side to move, check and castling rights, and its FEN line and the
+//     line "fen" prints are the board's FEN;
 //   - the running key equals a fresh computation;
 // and the loop ends with the prompt that read its last word, or after
 // "Program quit".
@@ -104,6 +107,50 @@ struct Checker {
             finding("false claim " + gameResultText(state));
     }
 
+    // A line of the board diagram, checked against the board.
+    bool checkDiagramLine(std::string_view line)
+    {
+        const Board& b = board();
+        if (line == "  +-----------------+" || line == "    a b c d e f g h")
+            return true;
+        if (line.substr(0, 5) == "FEN: ") {
+            if (line.substr(5) != b.toFen())
+                finding("the diagram's FEN is not the board's: '" + std::string(line) + "'");
+            return true;
+        }
+        if (line.size() == 21 && line[0] >= '1' && line[0] <= '8' && line.substr(1, 2) == " |"
+            && line.substr(19) == " |") {
+            const int rank = line[0] - '1';
+            for (int file = 0; file < 8; ++file) {
+                const int square = rank * 8 + file;
+                const char shown = line[4 + 2 * file];
+                char expected = '.';
+                if (b.pieceColor[square] != NoColor) {
+                    expected = "PNBRQK"[b.pieceType[square]];
+                    if (b.pieceColor[square] == Black)
+                        expected = static_cast<char>(std::tolower(static_cast<unsigned char>(expected)));
+                }
+                if (shown != expected || line[3 + 2 * file] != ' ')
+                    finding("the diagram's rank does not show the board: '" + std::string(line) + "'");
+            }
+            return true;
+        }
+        const std::string side = b.sideToMove == White ? "White" : "Black";
+        if (line.substr(0, 13) == "White to move" || line.substr(0, 13) == "Black to move") {
+            std::string rights;
+            if (b.castlingRights[White] & KingSideRight) rights += 'K';
+            if (b.castlingRights[White] & QueenSideRight) rights += 'Q';
+            if (b.castlingRights[Black] & KingSideRight) rights += 'k';
+            if (b.castlingRights[Black] & QueenSideRight) rights += 'q';
+            const std::string expected = side + (b.inCheck() ? " to move, in check" : " to move") + "; castling: "
+                                         + (rights.empty() ? "none" : rights);
+            if (line != expected)
+                finding("the diagram's turn line is not the board's: '" + std::string(line) + "'");
+            return true;
+        }
+        return false;
+    }
+
     void lineDone()
     {
         if (board().key != board().positionKey())
@@ -137,7 +184,13 @@ struct Checker {
                 finding("game too long after " + std::to_string(board().historyCount) + " plies");
             return;
         }
-        if (line == "Illegal move." || line == "Program quit")
+        if (line == "Illegal move." || line == "Program quit" || line == "showboard takes on or off"
+            || line == "Nothing to stop: the computer is not thinking."
+            || line.substr(0, 18) == "Position not set: ")
+            return;
+        if (checkDiagramLine(line))
+            return;
+        if (line == board().toFen())
             return;
         for (const std::string& help : helpLines)
             if (line == help)
