@@ -123,14 +123,14 @@ struct Checker {
             const int rank = line[0] - '1';
             for (int file = 0; file < 8; ++file) {
                 const int square = rank * 8 + file;
-                const char shown = line[4 + 2 * file];
+                const char printed = line[4 + 2 * file];
                 char expected = '.';
                 if (b.pieceColor[square] != NoColor) {
                     expected = "PNBRQK"[b.pieceType[square]];
                     if (b.pieceColor[square] == Black)
                         expected = static_cast<char>(std::tolower(static_cast<unsigned char>(expected)));
                 }
-                if (shown != expected || line[3 + 2 * file] != ' ')
+                if (printed != expected || line[3 + 2 * file] != ' ')
                     finding("the diagram's rank does not show the board: '" + std::string(line) + "'");
             }
             return true;
