@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vrnchess {
 namespace {
@@ -83,28 +84,53 @@ bool becomesTrue(const std::atomic<bool>& flag)
     return flag.load();
 }
 
-TEST(WordReader, WatchingAThinkUsesUpStopAndKeepsAnyOtherWord)
+TEST(WordReader, WatchingAThinkUsesUpStopAndKeepsTheOtherWordsInOrder)
 {
-    std::string text = "stop e2e4 stop";
+    struct Case {
+        const char* text;
+        bool stops;
+        std::vector<std::string> words; // read after the think, up to the end of input
+    };
+    const Case cases[] = {
+        {"stop", true, {}},
+        {"e2e4 stop fen", true, {"e2e4", "fen"}},
+        {"e2e4\nsetboard 8/8 w - -\nstop\n", true, {"e2e4", "setboard", "8/8", "w", "-", "-"}},
+        // Nothing is read ahead past a last word: the stop after it stays unread.
+        {"e2e4 xboard stop", false, {"e2e4", "xboard", "stop"}},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        std::FILE* stream = fmemopen(text.data(), text.size(), "r");
+        ASSERT_NE(stream, nullptr);
+        WordReader reader(stream, WordReader::ReadsDuringThink, {"xboard"});
+        std::atomic<bool> stop{false};
+        reader.watchForStop(&stop);
+        if (c.stops) {
+            EXPECT_TRUE(becomesTrue(stop)) << c.text;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_FALSE(stop.load()) << c.text;
+        }
+        reader.watchForStop(nullptr);
+        for (const std::string& word : c.words)
+            EXPECT_EQ(reader.readWord(), word) << c.text;
+        EXPECT_EQ(reader.readWord(), std::nullopt) << c.text;
+        std::fclose(stream);
+    }
+
+    // The rest of a line read ahead word by word comes back whole.
+    std::string text = "setboard 8/8/8   w - -\nnext";
     std::FILE* stream = fmemopen(text.data(), text.size(), "r");
     WordReader reader(stream, WordReader::ReadsDuringThink);
     std::atomic<bool> stop{false};
     reader.watchForStop(&stop);
-    EXPECT_TRUE(becomesTrue(stop));
+    EXPECT_EQ(reader.readWord(), std::string("setboard"));
     reader.watchForStop(nullptr);
-
-    // A word other than stop, read while a think is watched, is the next word.
-    stop = false;
-    reader.watchForStop(&stop);
-    EXPECT_EQ(reader.readWord(), std::string("e2e4"));
-    reader.watchForStop(nullptr);
-    EXPECT_FALSE(stop.load());
-    // Not watched: "stop" is a word like any other.
-    EXPECT_EQ(reader.readWord(), std::string("stop"));
-    EXPECT_EQ(reader.readWord(), std::nullopt);
+    EXPECT_EQ(reader.readRestOfLine(), "8/8/8 w - -");
+    EXPECT_EQ(reader.readWord(), std::string("next"));
     std::fclose(stream);
 
-    // Without ReadsDuringThink nothing is read ahead.
+    // Not watched, or without ReadsDuringThink, "stop" is a word like any other.
     std::string plain = "stop";
     std::FILE* plainStream = fmemopen(plain.data(), plain.size(), "r");
     WordReader unwatched(plainStream);

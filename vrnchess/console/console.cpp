@@ -228,7 +228,8 @@ int runConsole()
     engine->newGame(true);
     ThinkingLinePrinter thinkingLine(std::cout);
     engine->listener = &thinkingLine;
-    WordReader reader(stdin, WordReader::ReadsDuringThink);
+    // Nothing is read ahead past the words that end the console's loop.
+    WordReader reader(stdin, WordReader::ReadsDuringThink, {"quit", "xboard", "uci", "test", "evolution"});
     catchInterrupt();
     const ConsoleOutcome outcome = consoleLoop(*engine, reader, std::cout);
     releaseInterrupt();

@@ -1,8 +1,10 @@
 #include "vrnchess/console/word_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -12,21 +14,24 @@ namespace vrnchess {
 // Shared ownership: should the reader go while a read is still blocked on
 // the stream (the program is ending), the thread keeps what it touches.
 struct WordReader::Watcher {
-    enum class Read { None, Running, Done };
-
     std::mutex mutex;
     std::condition_variable changed;
-    Read read = Read::None;
-    Word result;
+    std::vector<std::string> lastWords;
+    std::deque<Word> queued;    // read ahead, not yet taken; end of input as a word without text
+    bool reading = false;       // a read is under way on the thread, or is to start
+    bool ahead = false;         // a think is watched: read on after this word
+    bool finished = false;      // end of input or a last word was read: no more reading ahead
     std::atomic<bool>* stop = nullptr;
     bool quit = false;
     std::thread thread;
 };
 
-WordReader::WordReader(std::FILE* stream, Mode mode) : input(stream)
+WordReader::WordReader(std::FILE* stream, Mode mode, std::vector<std::string> lastWords) : input(stream)
 {
-    if (mode == ReadsDuringThink)
+    if (mode == ReadsDuringThink) {
         watcher = std::make_shared<Watcher>();
+        watcher->lastWords = std::move(lastWords);
+    }
 }
 
 WordReader::~WordReader()
@@ -34,7 +39,7 @@ WordReader::~WordReader()
     if (!watcher || !watcher->thread.joinable())
         return;
     std::unique_lock lock(watcher->mutex);
-    if (watcher->read == Watcher::Read::Running) {
+    if (watcher->reading) {
         // Blocked on the stream with the program ending: let it be.
         lock.unlock();
         watcher->thread.detach();
@@ -72,11 +77,12 @@ std::optional<std::string> WordReader::readWord()
     }
     if (watcher) {
         std::unique_lock lock(watcher->mutex);
-        watcher->changed.wait(lock, [&] { return watcher->read != Watcher::Read::Running; });
-        if (watcher->read == Watcher::Read::Done) {
-            watcher->read = Watcher::Read::None;
-            lastEndedLine = watcher->result.endedLine;
-            return std::move(watcher->result.text);
+        watcher->changed.wait(lock, [&] { return !watcher->queued.empty() || !watcher->reading; });
+        if (!watcher->queued.empty()) {
+            Word word = std::move(watcher->queued.front());
+            watcher->queued.pop_front();
+            lastEndedLine = word.endedLine;
+            return std::move(word.text);
         }
     }
     Word word = readFromStream(input);
@@ -105,10 +111,30 @@ std::optional<int> WordReader::readInteger()
 std::string WordReader::readRestOfLine()
 {
     std::string line;
+    auto append = [&line](const std::string& text) {
+        if (!line.empty())
+            line += ' ';
+        line += text;
+    };
     // A word left unread by readInteger is the start of the rest.
     if (pending) {
-        line = std::move(*pending);
+        append(*pending);
         pending.reset();
+    }
+    if (watcher) {
+        // The rest of the line may have been read ahead, word by word.
+        std::unique_lock lock(watcher->mutex);
+        while (!lastEndedLine) {
+            watcher->changed.wait(lock, [&] { return !watcher->queued.empty() || !watcher->reading; });
+            if (watcher->queued.empty() || !watcher->queued.front().text)
+                break;
+            Word word = std::move(watcher->queued.front());
+            watcher->queued.pop_front();
+            append(*word.text);
+            lastEndedLine = word.endedLine;
+        }
+        if (!lastEndedLine && !watcher->queued.empty())
+            lastEndedLine = true; // the end of input is next
     }
     if (!lastEndedLine) {
         if (!line.empty())
@@ -118,6 +144,7 @@ std::string WordReader::readRestOfLine()
                 line += static_cast<char>(c);
         lastEndedLine = true;
     }
+    line.resize(std::min(line.size(), MaxLineLength));
     const size_t first = line.find_first_not_of(" \t\r\f\v");
     if (first == std::string::npos)
         return {};
@@ -131,34 +158,36 @@ void WordReader::watchForStop(std::atomic<bool>* stop)
         return;
     std::unique_lock lock(watcher->mutex);
     watcher->stop = stop;
-    // Only one word is read ahead, and only when none is waiting already.
-    if (!stop || pending || watcher->read != Watcher::Read::None)
+    watcher->ahead = stop != nullptr && !watcher->finished;
+    if (!watcher->ahead || watcher->reading)
         return;
-    watcher->read = Watcher::Read::Running;
-    if (!watcher->thread.joinable()) {
-        watcher->thread = std::thread([stream = input, shared = watcher] {
-            std::unique_lock guard(shared->mutex);
-            for (;;) {
-                shared->changed.wait(guard, [&] { return shared->quit || shared->read == Watcher::Read::Running; });
-                if (shared->quit)
-                    return;
-                guard.unlock();
-                Word word = readFromStream(stream);
-                guard.lock();
-                if (word.text == StopWord && shared->stop) {
-                    shared->stop->store(true);
-                    shared->read = Watcher::Read::None;
-                } else {
-                    shared->result = std::move(word);
-                    shared->read = Watcher::Read::Done;
-                }
-                shared->changed.notify_all();
-            }
-        });
+    watcher->reading = true;
+    if (watcher->thread.joinable()) {
+        lock.unlock();
+        watcher->changed.notify_all();
         return;
     }
-    lock.unlock();
-    watcher->changed.notify_all();
+    watcher->thread = std::thread([stream = input, shared = watcher] {
+        std::unique_lock guard(shared->mutex);
+        for (;;) {
+            shared->changed.wait(guard, [&] { return shared->quit || shared->reading; });
+            if (shared->quit)
+                return;
+            guard.unlock();
+            Word word = readFromStream(stream);
+            guard.lock();
+            if (word.text == StopWord && shared->stop) {
+                shared->stop->store(true);
+            } else {
+                const auto& last = shared->lastWords;
+                if (!word.text || std::find(last.begin(), last.end(), *word.text) != last.end())
+                    shared->finished = true;
+                shared->queued.push_back(std::move(word));
+            }
+            shared->reading = shared->ahead && !shared->finished;
+            shared->changed.notify_all();
+        }
+    });
 }
 
 } // namespace vrnchess

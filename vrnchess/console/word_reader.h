@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vrnchess {
 
@@ -12,11 +13,13 @@ namespace vrnchess {
 // characters: a longer word is consumed whole and its tail dropped, so it
 // still counts as one word.
 //
-// A reader made with ReadsDuringThink can be told to watch a think: it then
-// reads the next word on a thread of its own, so that "stop" typed while the
-// engine thinks sets the think's stop flag (and is used up). Any other word
-// read meanwhile waits for the next readWord, exactly as if it had been read
-// then; with nothing typed the stream is read as it always was.
+// A reader made with ReadsDuringThink can be told to watch a think: while
+// the think runs it reads on a thread of its own, so that "stop" typed then
+// sets the think's stop flag (and is used up). The other words read
+// meanwhile wait, in order, for the next readWord, exactly as if they had
+// been read then; with nothing typed the stream is read as it always was.
+// Nothing is read ahead past a word of `lastWords`, which hand the input
+// over to another reader or end the program.
 class WordReader {
 public:
     static constexpr size_t MaxWordLength = 255;
@@ -25,7 +28,7 @@ public:
 
     enum Mode { OnItsOwnThread, ReadsDuringThink };
 
-    explicit WordReader(std::FILE* stream, Mode mode = OnItsOwnThread);
+    explicit WordReader(std::FILE* stream, Mode mode = OnItsOwnThread, std::vector<std::string> lastWords = {});
     ~WordReader();
     WordReader(const WordReader&) = delete;
     WordReader& operator=(const WordReader&) = delete;
