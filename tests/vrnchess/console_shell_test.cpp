@@ -43,7 +43,9 @@ TEST(ConsoleShell, HelpListsTheElevenLinesThenTheWordsAddedSince)
                                    "fen - print the FEN of the position\n"
                                    "stop - typed while the computer thinks: it plays its best move so far (Ctrl-C "
                                    "does the same)\n"
-                                   "cores n - play the games of a later test n at a time\n"
+                                   "cores n - play the games of a later test, or the pairings of a later "
+                                   "evolution, n at a time\n"
+                                   "movetime n - think n milliseconds per move in a later test or evolution\n"
                                    "uci - switch to UCI mode\n"
                                  + Prompt);
 }
