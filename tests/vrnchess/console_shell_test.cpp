@@ -46,6 +46,10 @@ TEST(ConsoleShell, HelpListsTheElevenLinesThenTheWordsAddedSince)
                                    "cores n - play the games of a later test, or the pairings of a later "
                                    "evolution, n at a time\n"
                                    "movetime n - think n milliseconds per move in a later test or evolution\n"
+                                   "loadweights FILE - play with the weights of a weights file, or the average of "
+                                   "a members.txt\n"
+                                   "saveweights FILE [n] - write the average of members.txt, or its member n, as a "
+                                   "weights file\n"
                                    "uci - switch to UCI mode\n"
                                  + Prompt);
 }

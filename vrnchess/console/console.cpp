@@ -48,6 +48,8 @@ constexpr const char* MoreHelpText =
     "stop - typed while the computer thinks: it plays its best move so far (Ctrl-C does the same)\n"
     "cores n - play the games of a later test, or the pairings of a later evolution, n at a time\n"
     "movetime n - think n milliseconds per move in a later test or evolution\n"
+    "loadweights FILE - play with the weights of a weights file, or the average of a members.txt\n"
+    "saveweights FILE [n] - write the average of members.txt, or its member n, as a weights file\n"
     "uci - switch to UCI mode\n";
 
 constexpr int Nobody = 2;
