@@ -181,6 +181,96 @@ TEST_F(SearchTest, SingleReplyInCheckIsSearchedOnePlyDeeper)
     EXPECT_EQ(child->depth, 2); // depth 1 + check 1 + single reply 1 - 1
 }
 
+TEST_F(SearchTest, BoundedExtensionsStopAtTwiceTheIterationDepth)
+{
+    // The single reply to a check is extended twice under both rules while
+    // the line is short; under the scaling rules no longer once it is more
+    // than twice the iteration's depth long, where the classic bound
+    // (2 to the power of the depth) still extends.
+    struct Case {
+        SearchRules rules;
+        int ply;
+        int childDepth;
+    } cases[] = {
+        {SearchRules::classic(), 13, 2},
+        {SearchRules::classic(), 40, 2},
+        {SearchRules::scaling(), 13, 2},
+        {SearchRules::scaling(), 15, 0},
+        {SearchRules::scaling(), 40, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        search->rules = c.rules;
+        search->iterationDepth = 7;
+        load("1k5r/8/8/8/8/8/4n3/7K w - - 0 1");
+        search->ply = c.ply - 1; // the reply is made at ply c.ply
+        search->alphaBeta(*board, 1, -MateScore, MateScore);
+        const HashEntry* child = entryAfter("h1g2");
+        EXPECT_EQ(child ? child->depth : 0, c.childDepth) << c.rules.boundedExtensions << " ply " << c.ply;
+    }
+}
+
+// Stops the search it watches as soon as the root's second move begins, so
+// that exactly one root move is searched in full.
+struct StopAtSecondRootMove : SearchProgress {
+    explicit StopAtSecondRootMove(Search& s) : search(s) {}
+    void searching(std::int64_t) override {}
+    void rootMove(const Move& move, int number, std::int64_t) override
+    {
+        moves.push_back(move);
+        if (number == 2)
+            search.stopRequested.store(true);
+    }
+    Search& search;
+    std::vector<Move> moves;
+};
+
+TEST_F(SearchTest, ACutIterationKeepsItsFirstSearchedMoveOnlyUnderTheScalingRules)
+{
+    for (const SearchRules& rules : {SearchRules::classic(), SearchRules::scaling()}) {
+        SetUp();
+        search->rules = rules;
+        load("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+        search->searchRoot(*board, 2, -MateScore, MateScore, readClock() + 1000000);
+        ASSERT_EQ(search->cutOff, 0);
+        const Move before = search->bestLine[0];
+
+        StopAtSecondRootMove stopper(*search);
+        search->progress = &stopper;
+        search->searchRoot(*board, 5, -MateScore, MateScore, readClock() + 1000000);
+        search->progress = nullptr;
+        EXPECT_EQ(search->cutOff, 1);
+        ASSERT_GE(stopper.moves.size(), 2u);
+        EXPECT_EQ(board->historyCount, 0);
+        if (rules.keepCutIteration) {
+            EXPECT_EQ(moveToText(search->bestLine[0]), moveToText(stopper.moves[0]));
+            EXPECT_EQ(search->bestLine[0].value, search->rootScore);
+            EXPECT_TRUE(search->rootRaised);
+        } else {
+            EXPECT_EQ(search->bestLine[0], before) << "the classic search drops the cut iteration";
+        }
+    }
+}
+
+TEST_F(SearchTest, ProgressIsToldOfEveryRootMoveInOrderAndOfTheCounters)
+{
+    struct Recorder : SearchProgress {
+        void searching(std::int64_t) override { ++ticks; }
+        void rootMove(const Move&, int number, std::int64_t) override { numbers.push_back(number); }
+        int ticks = 0;
+        std::vector<int> numbers;
+    } recorder;
+    load("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    search->progress = &recorder;
+    search->nextProgress = 0; // due at once, and then a second later
+    search->searchRoot(*board, 3, -MateScore, MateScore, readClock() + 1000000);
+    search->progress = nullptr;
+    ASSERT_EQ(recorder.numbers.size(), 48u); // Kiwipete's moves
+    for (int i = 0; i < 48; ++i)
+        EXPECT_EQ(recorder.numbers[static_cast<std::size_t>(i)], i + 1);
+    EXPECT_GE(recorder.ticks, 1);
+}
+
 TEST_F(SearchTest, RecaptureAfterAnEvenTradeIsExtended)
 {
     // Black's knight has just taken a bishop on d4: recapturing extends;

@@ -174,14 +174,34 @@ TEST(Think, FindsMates)
         {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 0 1", "h5f7"},
         {"6k1/8/8/5K2/8/8/8/R7 w - - 0 1", ""},                      // mate in 3
     };
-    for (const Case& c : cases) {
-        auto engine = engineAt(c.fen);
-        const Move move = engine->think(20000, 8);
-        EXPECT_GT(move.value, 9000) << c.fen << " " << moveToText(move);
-        if (*c.solution) {
-            EXPECT_EQ(moveToText(move), c.solution) << c.fen;
+    for (const SearchRules& rules : {SearchRules::classic(), SearchRules::scaling()})
+        for (const Case& c : cases) {
+            auto engine = engineAt(c.fen);
+            engine->setSearchRules(rules);
+            const Move move = engine->think(20000, 8);
+            EXPECT_GT(move.value, 9000) << c.fen << " " << moveToText(move) << " lmr " << rules.lateMoveReductions;
+            if (*c.solution) {
+                EXPECT_EQ(moveToText(move), c.solution) << c.fen;
+            }
         }
+}
+
+TEST(Think, TheScalingRulesReachADepthWithAFractionOfTheNodes)
+{
+    // Kiwipete to depth 5 on one thread, from the same seed and an empty table.
+    std::int64_t nodes[2] = {0, 0};
+    Move moves[2];
+    for (int i = 0; i < 2; ++i) {
+        auto engine = engineAt("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+        engine->setSearchRules(i == 0 ? SearchRules::classic() : SearchRules::scaling());
+        ThinkLimits limits;
+        limits.depth = 5;
+        moves[i] = engine->think(limits);
+        EXPECT_EQ(engine->depthReached, 5);
+        nodes[i] = engine->search->totalNodes;
     }
+    EXPECT_LT(nodes[1] * 3, nodes[0]) << nodes[1] << " against " << nodes[0];
+    EXPECT_NEAR(moves[1].value, moves[0].value, 100) << "both see a balanced position";
 }
 
 TEST(Think, MateOnTheBoardIsAnnouncedAndPlayed)

@@ -6,6 +6,7 @@
 
 #include "vrnchess/board/random.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/search/hash_table.h"
 #include "vrnchess/uci/clock_budget.h"
 #include "vrnchess/uci/go_request.h"
@@ -64,6 +65,7 @@ const std::string Handshake = "id name vrnchess 1.0\n"
                               + maxThreadsText()
                               + "\n"
                                 "option name Move Overhead type spin default 50 min 0 max 5000\n"
+                                "option name Search type combo default scaling var scaling var classic\n"
                               + weightOptionsText() + "uciok\n";
 
 // Input that blocks until the test gives the next text, or ends it.
@@ -294,6 +296,8 @@ TEST(UciDriver, BadCommandsGetAnInfoStringAndChangeNothing)
         {std::string(70000, 'y'), "info string line longer than 65536 characters ignored\n"},
         {"setoption", "info string setoption: expected setoption name NAME [value VALUE]\n"},
         {"setoption name Ponder value true", "info string setoption: unknown option Ponder; nothing changed\n"},
+        {"setoption name Search value fast",
+         "info string setoption Search: the value must be scaling or classic; nothing changed\n"},
         {"setoption name Move Overhead value -3",
          "info string setoption Move Overhead: the value must be a whole number of ms from 0 to 5000\n"},
     };
@@ -1071,6 +1075,7 @@ TEST(UciDriver, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
     std::int64_t expected[2] = {0, 0};
     std::thread([&] {
         Engine console;
+        console.setSearchRules(SearchRules::scaling()); // as UCI searches by default
         // The same keys: every board draws its own from the generator.
         console.setPosition(uci.engine.position());
         // The driver sets positions up on the input thread, so its search
@@ -1090,6 +1095,63 @@ TEST(UciDriver, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
         ASSERT_FALSE(counts.empty());
         EXPECT_EQ(counts.back(), nodes);
     }
+}
+
+// While a search runs: the counters whenever the search says so, and the
+// root move once the search is a second old, never a move the root lacks.
+TEST(InfoPrinter, ProgressShowsCountersAndTheRootMoveOfLongSearchesOnly)
+{
+    Engine engine;
+    Board root = engine.position();
+    std::ostringstream text;
+    UciOutput output(text);
+    InfoPrinter printer(output, root, engine);
+    ASSERT_EQ(printer.progress(), &printer);
+    const std::int64_t start = readClock();
+    const Move e2e4 = moveFromText(root, "e2e4");
+    printer.rootMove(e2e4, 1, start + 10);
+    EXPECT_EQ(text.str(), "") << "a short search stays quiet";
+    printer.rootMove(e2e4, 3, start + 2 * SearchProgress::ProgressInterval);
+    Move foreign = e2e4;
+    foreign.from = foreign.to; // no move of this position
+    printer.rootMove(foreign, 4, start + 3 * SearchProgress::ProgressInterval);
+    EXPECT_EQ(text.str(), "info currmove e2e4 currmovenumber 3\n");
+    text.str("");
+    printer.searching(start + 2500);
+    EXPECT_TRUE(std::regex_match(text.str(), std::regex("info nodes 0 nps 0 time 2[0-9]{3} hashfull 0\n")))
+        << text.str();
+}
+
+// UCI searches by the scaling rules unless the option asks for the classic
+// ones, which then search exactly as the console does.
+TEST(UciDriver, TheSearchOptionSelectsTheRulesAndClassicSearchesAsTheConsole)
+{
+    UciSession uci;
+    EXPECT_EQ(uci.engine.searchRules(), SearchRules::scaling());
+    EXPECT_EQ(uci.ask("setoption name Search value classic"), "");
+    EXPECT_EQ(uci.engine.searchRules(), SearchRules::classic());
+    EXPECT_EQ(uci.ask("setoption name search value Scaling"), "");
+    EXPECT_EQ(uci.engine.searchRules(), SearchRules::scaling());
+    EXPECT_EQ(uci.ask("setoption name Search value classic"), "");
+
+    std::vector<std::string> notes;
+    const std::vector<std::string_view> words = {"depth", "6"};
+    const ThinkLimits limits = thinkLimits(parseGo(words, notes), White, 50);
+    ASSERT_TRUE(notes.empty());
+    uci.ask("position startpos moves e2e4 c7c5");
+    std::int64_t expected = 0;
+    std::thread([&] {
+        Engine console;
+        console.setPosition(uci.engine.position());
+        seedRandom(RandomGenerator{}.state);
+        console.clearHashTable();
+        console.think(limits);
+        expected = console.search->totalNodes;
+    }).join();
+    uci.ask("setoption name Clear Hash");
+    const std::vector<std::int64_t> counts = nodesAtDepth(uci.search("go depth 6"), 6);
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), expected);
 }
 
 // Whatever the number of threads, only one table is held, of the size Hash

@@ -47,10 +47,10 @@ struct Mode {
 
 constexpr Mode modes[] = {
     {"perft", "perft DEPTH [FEN]", vrnbench::perftMode},
-    {"search", "search DEPTH [FEN] [--threads N]", vrnbench::searchMode},
-    {"think", "think MILLISECONDS [FEN] [--threads N]", vrnbench::thinkMode},
-    {"bench", "bench [DEPTH]", vrnbench::benchMode},
-    {"depthtime", "depthtime DEPTH [--threads N[,N...]]", vrnbench::depthTimeMode},
+    {"search", "search DEPTH [FEN] [--threads N] [--search classic|scaling]", vrnbench::searchMode},
+    {"think", "think MILLISECONDS [FEN] [--threads N] [--search classic|scaling]", vrnbench::thinkMode},
+    {"bench", "bench [DEPTH] [--search classic|scaling]", vrnbench::benchMode},
+    {"depthtime", "depthtime DEPTH [--threads N[,N...]] [--search classic|scaling]", vrnbench::depthTimeMode},
     {"eval", "eval [FEN]", vrnbench::evalMode},
     {"evalspeed", "evalspeed [ROUNDS]", vrnbench::evalSpeedMode},
     {"match", "match GAMES MILLISECONDS CORES [CORES...]", vrnbench::matchMode},

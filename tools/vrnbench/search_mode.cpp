@@ -43,6 +43,31 @@ bool takeThreads(int& argc, char** argv, int& threads)
     return true;
 }
 
+// Takes a trailing `--search classic|scaling` off the arguments; false (with
+// a message) when malformed. `given` tells whether it was there.
+bool takeSearchRules(int& argc, char** argv, SearchRules& rules, bool& given)
+{
+    given = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--search") != 0)
+            continue;
+        if (i + 1 < argc && std::strcmp(argv[i + 1], "classic") == 0)
+            rules = SearchRules::classic();
+        else if (i + 1 < argc && std::strcmp(argv[i + 1], "scaling") == 0)
+            rules = SearchRules::scaling();
+        else {
+            std::fprintf(stderr, "vrnbench: --search needs classic or scaling\n");
+            return false;
+        }
+        for (int j = i; j + 2 < argc; ++j)
+            argv[j] = argv[j + 2];
+        argc -= 2;
+        given = true;
+        return true;
+    }
+    return true;
+}
+
 // Comma-separated thread counts, each from 1 to MaxThreads, appended to `counts`.
 bool parseThreadList(const char* text, std::vector<int>& counts)
 {
@@ -61,10 +86,11 @@ bool parseThreadList(const char* text, std::vector<int>& counts)
 }
 
 // Thinks on the position and prints the thinking lines and the summary.
-int thinkAndReport(int timeLimit, int depthLimit, const char* fen, int threads)
+int thinkAndReport(int timeLimit, int depthLimit, const char* fen, int threads, const SearchRules& rules)
 {
     auto engine = std::make_unique<Engine>();
     engine->setThreads(threads);
+    engine->setSearchRules(rules);
     engine->newGame(true);
     if (!setUpBoard(*engine->board, fen))
         return 2;
@@ -81,32 +107,36 @@ int thinkAndReport(int timeLimit, int depthLimit, const char* fen, int threads)
 
 } // namespace
 
-// search DEPTH [FEN] [--threads N]: no time limit to speak of.
+// search DEPTH [FEN] [--threads N] [--search classic|scaling]: no time limit to speak of.
 int searchMode(int argc, char** argv)
 {
     int threads = 1;
-    if (!takeThreads(argc, argv, threads))
+    SearchRules rules;
+    bool rulesGiven = false;
+    if (!takeThreads(argc, argv, threads) || !takeSearchRules(argc, argv, rules, rulesGiven))
         return 2;
     int depth = 0;
     if (argc < 2 || !parseInt(argv[1], depth) || depth < 1 || depth > 60) {
         std::fprintf(stderr, "vrnbench: search needs a depth from 1 to 60\n");
         return 2;
     }
-    return thinkAndReport(INT_MAX / 2, depth, argc > 2 ? argv[2] : nullptr, threads);
+    return thinkAndReport(INT_MAX / 2, depth, argc > 2 ? argv[2] : nullptr, threads, rules);
 }
 
-// think MILLISECONDS [FEN] [--threads N]: the console's depth limit of 12.
+// think MILLISECONDS [FEN] [--threads N] [--search classic|scaling]: the console's depth limit of 12.
 int thinkMode(int argc, char** argv)
 {
     int threads = 1;
-    if (!takeThreads(argc, argv, threads))
+    SearchRules rules;
+    bool rulesGiven = false;
+    if (!takeThreads(argc, argv, threads) || !takeSearchRules(argc, argv, rules, rulesGiven))
         return 2;
     int ms = 0;
     if (argc < 2 || !parseInt(argv[1], ms) || ms < 1) {
         std::fprintf(stderr, "vrnbench: think needs a positive number of milliseconds\n");
         return 2;
     }
-    return thinkAndReport(ms, 12, argc > 2 ? argv[2] : nullptr, threads);
+    return thinkAndReport(ms, 12, argc > 2 ? argv[2] : nullptr, threads, rules);
 }
 
 namespace {
@@ -149,33 +179,73 @@ constexpr int BenchDepth = 5;
 constexpr int DepthTimeResearches = 8;
 constexpr std::uint32_t BenchSeed = 20261222;
 
-} // namespace
-
-// bench: the fixed positions at a fixed depth from a fixed seed. The node
-// total is the engine's signature.
-int benchMode(int argc, char** argv)
+// The node total of the bench positions under `rules`, each position's
+// line printed when `show` is set; 0 when a position cannot be set up.
+unsigned long long benchNodes(Engine* engine, int depth, bool show, long long& ms)
 {
-    int depth = BenchDepth;
-    if (argc >= 2 && (!parseInt(argv[1], depth) || depth < 1 || depth > 30)) {
-        std::fprintf(stderr, "vrnbench: bench takes an optional depth from 1 to 30\n");
-        return 2;
-    }
-    auto engine = std::make_unique<Engine>();
     unsigned long long total = 0;
     const auto start = Clock::now();
     for (const char* fen : benchPositions) {
         engine->newGame(true);
         clearHistoryScores();
         if (!setUpBoard(*engine->board, fen))
-            return 2;
+            return 0;
         seedRandom(BenchSeed);
         const Move move = engine->think(INT_MAX / 2, depth);
         const auto nodes = static_cast<unsigned long long>(engine->search->totalNodes);
         total += nodes;
-        std::printf("%-72s %s %llu\n", fen, moveToText(move).c_str(), nodes);
+        if (show)
+            std::printf("%-72s %s %llu\n", fen, moveToText(move).c_str(), nodes);
     }
-    const long long ms = millisecondsSince(start);
-    std::printf("bench %llu nodes %lld ms %lld nps\n", total, ms, perSecond(total, ms));
+    ms = millisecondsSince(start);
+    return total;
+}
+
+} // namespace
+
+// bench [DEPTH] [--search classic|scaling]: the fixed positions at a fixed
+// depth from a fixed seed. The node total is the engine's signature. Without
+// --search both searches run: the scaling one's total first, and the
+// classic one's, which the console, XBoard and self-play play by, on the
+// last line.
+int benchMode(int argc, char** argv)
+{
+    SearchRules rules;
+    bool rulesGiven = false;
+    if (!takeSearchRules(argc, argv, rules, rulesGiven))
+        return 2;
+    int depth = BenchDepth;
+    if (argc >= 2 && (!parseInt(argv[1], depth) || depth < 1 || depth > 30)) {
+        std::fprintf(stderr, "vrnbench: bench takes an optional depth from 1 to 30\n");
+        return 2;
+    }
+    // The position keys come from the generator as each Engine is made: the
+    // classic engine is made first, as it always was, and the scaling one
+    // from the bench's seed, so that each total is the same alone or with
+    // the other.
+    std::unique_ptr<Engine> classic;
+    if (!rulesGiven || rules == SearchRules::classic())
+        classic = std::make_unique<Engine>();
+    std::unique_ptr<Engine> scaling;
+    if (!rulesGiven || rules == SearchRules::scaling()) {
+        seedRandom(BenchSeed);
+        scaling = std::make_unique<Engine>();
+        scaling->setSearchRules(SearchRules::scaling());
+    }
+    long long ms = 0;
+    if (!rulesGiven) {
+        const unsigned long long total = benchNodes(scaling.get(), depth, false, ms);
+        if (total == 0)
+            return 2;
+        std::printf("bench scaling %llu nodes %lld ms %lld nps\n", total, ms, perSecond(total, ms));
+    }
+    const unsigned long long total = benchNodes(classic ? classic.get() : scaling.get(), depth, true, ms);
+    if (total == 0)
+        return 2;
+    if (rulesGiven && rules == SearchRules::scaling())
+        std::printf("bench scaling %llu nodes %lld ms %lld nps\n", total, ms, perSecond(total, ms));
+    else
+        std::printf("bench %llu nodes %lld ms %lld nps\n", total, ms, perSecond(total, ms));
     return 0;
 }
 
@@ -187,6 +257,10 @@ int benchMode(int argc, char** argv)
 // line of each count gives its mean and its speed-up over the first count.
 int depthTimeMode(int argc, char** argv)
 {
+    SearchRules rules;
+    bool rulesGiven = false;
+    if (!takeSearchRules(argc, argv, rules, rulesGiven))
+        return 2;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--threads") != 0)
@@ -219,6 +293,7 @@ int depthTimeMode(int argc, char** argv)
         seedRandom(BenchSeed);
         runs[c].engine = std::make_unique<Engine>();
         runs[c].engine->setThreads(counts[c]);
+        runs[c].engine->setSearchRules(rules);
     }
     int positions = 0;
     for (const char* fen : benchPositions) {

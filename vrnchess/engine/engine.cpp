@@ -42,6 +42,7 @@ void Engine::setThreads(int count)
         search->sharedTable = sharedTable.get();
     }
     helpers = std::make_unique<HelperPool>(count - 1, search->evaluation->parameters, *sharedTable);
+    helpers->useRules(search->rules);
     search->busyPositions = &helpers->busyPositions();
     search->completedDepth = &helpers->completedDepth();
 }
@@ -82,6 +83,13 @@ void Engine::resizeHashTable(std::uint32_t slots)
         make(previous);
         throw;
     }
+}
+
+void Engine::setSearchRules(const SearchRules& rules)
+{
+    search->rules = rules;
+    if (helpers)
+        helpers->useRules(rules);
 }
 
 void Engine::clearHashTable()

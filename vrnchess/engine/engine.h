@@ -82,6 +82,9 @@ public:
     void resizeHashTable(std::uint32_t slots);
     // Empties the table in use (the single-threaded and the shared one).
     void clearHashTable();
+    // The rules of every later think, on every thread. Only between thinks.
+    void setSearchRules(const SearchRules& rules);
+    const SearchRules& searchRules() const { return search->rules; }
     // Per-mille of the table in use that holds positions, from a sample.
     int hashFullPerMille() const;
     // Moves made by the last think (or the one running), on every thread.

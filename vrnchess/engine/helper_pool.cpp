@@ -96,6 +96,13 @@ void HelperPool::useTable(SharedHashTable& table)
         helper->search->sharedTable = &table;
 }
 
+void HelperPool::useRules(const SearchRules& rules)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (auto& helper : helpers)
+        helper->search->rules = rules;
+}
+
 std::int64_t HelperPool::nodes() const
 {
     std::int64_t sum = 0;

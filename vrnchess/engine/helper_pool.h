@@ -68,6 +68,8 @@ public:
     int count() const { return static_cast<int>(helpers.size()); }
     // The helpers' table from the next think on. Only between thinks.
     void useTable(SharedHashTable& table);
+    // The helpers' search rules from the next think on. Only between thinks.
+    void useRules(const SearchRules& rules);
 
     // From a thread of the think whose search has just completed an
     // iteration inside its window: kept unless its depth is kept already.

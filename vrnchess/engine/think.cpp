@@ -34,7 +34,12 @@ public:
         return !outcome.cutOff && s.totalNodes < limits.nodes;
     }
 
-    bool beginAnother() const override { return readClock() - start < limits.softMilliseconds; }
+    bool beginAnother() const override
+    {
+        const std::int64_t elapsed = readClock() - start;
+        return elapsed < limits.softMilliseconds
+               && engine.search->rules.iterationFits(elapsed, limits.hardMilliseconds);
+    }
 
 private:
     Engine& engine;
@@ -74,12 +79,15 @@ Move Engine::think(const ThinkLimits& limits)
     depthReached = 1;
     search->nodeLimit = limits.nodes;
     search->chosenRootMoves = limits.rootMoves;
+    search->progress = listener ? listener->progress() : nullptr;
+    search->nextProgress = readClock() + SearchProgress::ProgressInterval;
     if (helpers)
         helpers->start(*board, deepening.depth, limits.rootMoves);
     deepen(*search, *board, helpers.get(), deepening, &duties);
     if (helpers)
         helpers->stop();
     search->nodeLimit = NoNodeLimit;
+    search->progress = nullptr;
     const Move move = search->bestLine[0];
     // Also after the clock: the state must always be that of the move made.
     gameState = classifyResult(move);

@@ -2,6 +2,7 @@
 
 #include "vrnchess/board/move.h"
 #include "vrnchess/search/hash_table.h"
+#include "vrnchess/search/search_progress.h"
 
 #include <cstdint>
 
@@ -29,6 +30,9 @@ struct IterationReport {
 class ThinkingListener {
 public:
     virtual void iterationDone(const IterationReport& report) = 0;
+    // Where the main thread's search reports its progress while it runs;
+    // none by default.
+    virtual SearchProgress* progress() { return nullptr; }
 
 protected:
     ~ThinkingListener() = default;

@@ -5,7 +5,10 @@
 #include "vrnchess/search/legal_line.h"
 #include "vrnchess/search/move_ordering.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <chrono>
 
 namespace vrnchess {
@@ -19,6 +22,24 @@ struct OutOfTime {};
 // The least remaining depth of a position that a parallel think marks as
 // being searched: below it a search ends sooner than waiting pays.
 constexpr int BusyDepth = 2;
+
+// The first move and the remaining depth from which late move reductions apply.
+constexpr int LateMoveIndex = 3;
+constexpr int LateMoveDepth = 3;
+
+// Plies taken off a late move: one, and more the later the move and the
+// deeper the node, growing as the product of their logarithms.
+int lateMoveReduction(int depth, int index)
+{
+    static const auto table = [] {
+        std::array<std::array<std::uint8_t, 64>, 64> t{};
+        for (int d = 1; d < 64; ++d)
+            for (int i = 1; i < 64; ++i)
+                t[d][i] = static_cast<std::uint8_t>(std::max(1.0, 0.5 + std::log(d) * std::log(i + 1) / 2.25));
+        return t;
+    }();
+    return table[std::min(depth, 63)][std::min(index, 63)];
+}
 
 } // namespace
 
@@ -85,6 +106,8 @@ void Search::makeChildMove(Board& board, const Move& move)
 
 bool Search::extensionAllowed() const
 {
+    if (rules.boundedExtensions)
+        return ply <= 2 * iterationDepth;
     // ply <= 2^iterationDepth; from iteration 7 on no ply reaches the bound.
     return iterationDepth >= 7 || ply <= (1 << iterationDepth);
 }
@@ -98,9 +121,16 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     bool mateThreat = false;
 
     // The clock, once every 1024 moves made.
-    if ((nodes & 1023) == 0 && readClock() >= deadline) {
-        cutOff = 1;
-        throw OutOfTime{};
+    if ((nodes & 1023) == 0) {
+        const std::int64_t now = readClock();
+        if (now >= deadline) {
+            cutOff = 1;
+            throw OutOfTime{};
+        }
+        if (progress && now >= nextProgress) {
+            nextProgress = now + SearchProgress::ProgressInterval;
+            progress->searching(now);
+        }
     }
     // The node's line starts empty; the deepest ply opens no node.
     pvLength[ply] = pvSearchedLength[ply] = ply;
@@ -204,6 +234,8 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         const bool secondLook = k >= list.count;
         const int i = secondLook ? deferred[k - list.count] : k;
         const Move m = list.moves[i];
+        if (progress && ply == 0)
+            progress->rootMove(m, k + 1, readClock());
         makeChildMove(board, m);
         if (deferring && k > 0 && !secondLook && busyPositions->busy(board.key)) {
             board.unmakeMove();
@@ -229,8 +261,17 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         }
         const int childDepth = depth + extension - 1;
 
-        int s;
-        if (!foundPV) {
+        // A late quiet move seldom beats the moves before it; a shallower
+        // null-window search shows it, and only a move that beats alpha there
+        // is searched as usual.
+        const bool reduced = rules.lateMoveReductions && k >= LateMoveIndex && depth >= LateMoveDepth
+                             && extension == 0 && !inCheck && !m.isCapture && !m.isPromotion && !m.givesCheck;
+        int s = 0;
+        if (reduced)
+            s = -alphaBeta(board, std::max(childDepth - lateMoveReduction(depth, k), 1), -alpha - 1, -alpha);
+        if (reduced && s <= alpha) {
+            // refuted by the shallower search
+        } else if (!foundPV) {
             s = -alphaBeta(board, childDepth, -beta, -alpha);
         } else {
             s = -alphaBeta(board, childDepth, -alpha - 1, -alpha);
@@ -250,6 +291,10 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             if (s >= beta) {
                 storeResult(key, depth, s, m, LowerBound);
                 return s;
+            }
+            if (ply == 0) {
+                rootRaised = true;
+                rootScore = s;
             }
         }
     }
@@ -351,6 +396,7 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
     iterationDepth = depth;
     cutOff = 0;
     overtaken = 0;
+    rootRaised = false;
     deadline = rootDeadline;
     int s = 0;
     try {
@@ -360,6 +406,11 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
             board.unmakeMove();
             --ply;
         }
+        // A root move searched in full inside the window is better than the
+        // last iteration's estimate of its best, so it is kept (not when
+        // another thread's iteration overtook this one: that one is taken).
+        if (rules.keepCutIteration && rootRaised && !overtaken)
+            keepRootLine(board, rootScore);
         totalNodes += nodes;
         publishedNodes.store(totalNodes, std::memory_order_relaxed);
         return 0;
@@ -367,16 +418,21 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
     // A root where no move raised alpha (every move loses to a mate the
     // quiescence search scores flat) leaves row 0 from an older search:
     // keep the previous line's move, which belongs to this position.
-    if (pvLength[0] > 0) {
-        for (int c = 0; c < MaxPly; ++c)
-            bestLine[c] = principalVariation[0][c];
-        bestLineLength = pvLength[0];
-        bestLineShown = legalLineLength(board, bestLine, pvSearchedLength[0]);
-    }
+    if (pvLength[0] > 0)
+        keepRootLine(board, s);
     bestLine[0].value = static_cast<std::int16_t>(s);
     totalNodes += nodes;
     publishedNodes.store(totalNodes, std::memory_order_relaxed);
     return s;
+}
+
+void Search::keepRootLine(Board& board, int score)
+{
+    for (int c = 0; c < MaxPly; ++c)
+        bestLine[c] = principalVariation[0][c];
+    bestLineLength = pvLength[0];
+    bestLineShown = legalLineLength(board, bestLine, pvSearchedLength[0]);
+    bestLine[0].value = static_cast<std::int16_t>(score);
 }
 
 void Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)

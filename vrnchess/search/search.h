@@ -7,6 +7,8 @@
 #include "vrnchess/search/busy_positions.h"
 #include "vrnchess/search/hash_table.h"
 #include "vrnchess/search/mate_score.h"
+#include "vrnchess/search/search_progress.h"
+#include "vrnchess/search/search_rules.h"
 #include "vrnchess/search/shared_hash_table.h"
 
 #include <atomic>
@@ -43,7 +45,8 @@ public:
     int quiesce(Board& board, int alpha, int beta);
     // One iteration; an iteration cut off (by the deadline, a stop, the node
     // limit or overtaking) returns with cutOff set, the board back at the
-    // root and bestLine untouched.
+    // root and bestLine untouched (under rules.keepCutIteration: the line of
+    // the best root move it has searched in full, if any).
     int searchRoot(Board& board, int depth, int alpha, int beta, std::int64_t deadline);
 
     // Sort, then bring the previous best line's move (or the hash move) to the front.
@@ -70,6 +73,7 @@ public:
     Move bestLine[MaxPly];
     std::int32_t bestLineLength = 0;
     std::int32_t bestLineShown = 0;
+    SearchRules rules = SearchRules::classic();
     std::int8_t followingPV = 0;
     std::int32_t nonPawnMaterial[2] = {0, 0};
     std::int32_t iterationDepth = 0;
@@ -94,7 +98,15 @@ public:
     // The last iteration ended before its result: at the deadline, at a stop
     // request, at the node limit or overtaken.
     std::int8_t cutOff = 0;
+    // Told of the search's progress while set; not owned. Costs a clock
+    // reading per root move.
+    SearchProgress* progress = nullptr;
+    std::int64_t nextProgress = 0;
     std::int32_t ply = 0;
+    // Whether a root move of the current iteration has raised alpha, and
+    // the score it raised it to: what an iteration cut off still found.
+    bool rootRaised = false;
+    std::int32_t rootScore = 0;
     std::int32_t selectiveDepth = 0;
     std::int64_t nodes = 0;
     // Moves made by all iterations of the current think.
@@ -117,6 +129,8 @@ private:
     // A move of the line: made, counted, and the deepest ply noted.
     void makeChildMove(Board& board, const Move& move);
     bool extensionAllowed() const;
+    // bestLine, its shown part and its score from row 0 of the line table.
+    void keepRootLine(Board& board, int score);
     // Mates go into the table counted from this position, not from the root.
     void storeResult(std::uint64_t key, int depth, int score, const Move& move, Bound bound)
     {

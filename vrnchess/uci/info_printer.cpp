@@ -9,8 +9,7 @@ namespace vrnchess {
 
 int mateMoves(int score)
 {
-    // A mate found at ply p scores MateScore - p for the winner; the
-    // quiescence search scores its mates flat, at ply 0.
+    // A mate found at ply p scores MateScore - p for the winner.
     if (score > MateFound)
         return std::max((MateScore - score + 1) / 2, 1);
     if (score < -MateFound)
@@ -24,13 +23,34 @@ std::string uciScoreText(int score)
     return moves == 0 ? "cp " + std::to_string(score) : "mate " + std::to_string(moves);
 }
 
+std::string InfoPrinter::counters(std::int64_t totalNodes, std::int64_t milliseconds) const
+{
+    const std::int64_t time = std::max<std::int64_t>(milliseconds, 0);
+    const std::int64_t nps = totalNodes * 1000 / std::max<std::int64_t>(time, 1);
+    return "nodes " + std::to_string(totalNodes) + " nps " + std::to_string(nps) + " time " + std::to_string(time)
+           + " hashfull " + std::to_string(engine.hashFullPerMille());
+}
+
+void InfoPrinter::searching(std::int64_t now)
+{
+    // On the main thread's search, whose iteration under way counts too.
+    output.line("info " + counters(engine.thinkNodes() + engine.search->nodes, now - start));
+}
+
+void InfoPrinter::rootMove(const Move& move, int number, std::int64_t now)
+{
+    // A short search moves on too fast for anyone to read it.
+    if (now - start < ProgressInterval)
+        return;
+    const Move shown = legalMatch(root, move);
+    if (shown.isNone())
+        return;
+    output.line("info currmove " + uciMoveText(shown) + " currmovenumber " + std::to_string(number));
+}
+
 void InfoPrinter::iterationDone(const IterationReport& report)
 {
-    const std::int64_t time = std::max<std::int64_t>(report.milliseconds, 0);
-    const std::int64_t nps = report.totalNodes * 1000 / std::max<std::int64_t>(time, 1);
-    const std::string counters = "nodes " + std::to_string(report.totalNodes) + " nps " + std::to_string(nps)
-                                 + " time " + std::to_string(time) + " hashfull "
-                                 + std::to_string(engine.hashFullPerMille());
+    const std::string counters = this->counters(report.totalNodes, report.milliseconds);
     // An iteration cut off found nothing new; only the counters moved on.
     if (report.cutOff) {
         output.line("info " + counters);

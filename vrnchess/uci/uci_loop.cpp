@@ -129,6 +129,9 @@ public:
         : engine(e), input(in), output(out), scratch(std::make_unique<Board>(e.position())),
           root(std::make_unique<Board>(e.position())), clock([this] { engine.stopThinking(); })
     {
+        // Interfaces analyse and rate: the search that keeps gaining with
+        // time, unless the option asks for the classic one.
+        engine.setSearchRules(SearchRules::scaling());
     }
     ~UciDriver()
     {
@@ -180,6 +183,7 @@ void UciDriver::identify()
     output.line("option name Threads type spin default 1 min 1 max " + std::to_string(maxThreads()));
     output.line("option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead)
                 + " min 0 max " + std::to_string(MaxMoveOverhead));
+    output.line("option name Search type combo default scaling var scaling var classic");
     for (const std::string& option : weightOptionLines(engine))
         output.line(option);
     output.line("uciok");
@@ -286,6 +290,14 @@ void UciDriver::setOption(std::span<const std::string_view> words)
             return;
         }
         moveOverhead = *milliseconds;
+    } else if (key == "search") {
+        const std::string choice = lowered(value);
+        if (choice == "scaling")
+            engine.setSearchRules(SearchRules::scaling());
+        else if (choice == "classic")
+            engine.setSearchRules(SearchRules::classic());
+        else
+            output.note("setoption Search: the value must be scaling or classic; nothing changed");
     } else if (const auto note = setWeightOption(engine, key, value)) {
         if (!note->empty())
             output.note(*note);

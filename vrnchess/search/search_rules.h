@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vrnchess {
+
+// The choices in which the engine's two searches differ. The classic rules
+// are those the console, the XBoard driver and the self-play tools play
+// and tune by; the scaling rules keep a search getting deeper with time, for
+// analysis and for play on long clocks.
+struct SearchRules {
+    // Extensions only while the line is shorter than twice the iteration's
+    // depth. The classic bound, 2 to the power of the depth, lies beyond
+    // every reachable ply from the seventh iteration on, and a line of
+    // checks and mate threats then grows without end.
+    bool boundedExtensions = false;
+    // Quiet moves late in the order are first searched one ply shallower
+    // with a null window, and again at full depth only when that beats alpha.
+    bool lateMoveReductions = false;
+    // An iteration cut off by the clock still gives its best move, once its
+    // first root move has been searched completely; the classic search drops
+    // the whole iteration.
+    bool keepCutIteration = false;
+    // No iteration is begun that the time left is not expected to cover.
+    bool iterationForecast = false;
+
+    bool operator==(const SearchRules&) const = default;
+
+    // Whether an iteration begun `elapsed` ms into a think is expected to
+    // end before the hard limit: the next depth takes about as long as all
+    // the depths before it together, often longer.
+    bool iterationFits(std::int64_t elapsed, std::int64_t hardLimit) const
+    {
+        return !iterationForecast || elapsed <= hardLimit / 2;
+    }
+
+    static constexpr SearchRules classic() { return {}; }
+    static constexpr SearchRules scaling() { return {true, true, true, true}; }
+};
+
+} // namespace vrnchess
