@@ -28,5 +28,9 @@ int evalMode(int argc, char** argv);
 int evalSpeedMode(int argc, char** argv);
 int matchMode(int argc, char** argv);
 int evolutionMode(int argc, char** argv);
+int gamesMode(int argc, char** argv);
+int openingsMode(int argc, char** argv);
+int texelMode(int argc, char** argv);
+int versusMode(int argc, char** argv);
 
 } // namespace vrnbench

@@ -1,0 +1,94 @@
+#include "vrnchess/tuning/game_generation.h"
+
+#include "vrnchess/board/random.h"
+#include "vrnchess/tuning/pgn_writer.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace vrnchess {
+
+namespace {
+
+// Small tables: the games are short thinks, and many run at once.
+constexpr std::uint32_t GameTableSlots = 1u << 16;
+constexpr int OpeningWindow = 30;
+
+std::uint32_t gameSeed(std::uint32_t seed, long game)
+{
+    return seed * 2654435761u + static_cast<std::uint32_t>(game) * 40503u + 1u;
+}
+
+} // namespace
+
+void generateGames(const GenerationSettings& settings, long first, long last, std::ostream& out,
+                   const std::function<void(const GenerationProgress&)>& progress)
+{
+    std::atomic<long> nextGame{first};
+    std::mutex lock;
+    std::map<long, std::string> finished; // by number, until all before are written
+    long nextToWrite = first;
+    GenerationProgress state;
+    state.played = first;
+
+    const auto work = [&]() {
+        Engine white(settings.weights);
+        Engine black(settings.weights);
+        white.resizeHashTable(GameTableSlots);
+        black.resizeHashTable(GameTableSlots);
+        for (long g; (g = nextGame.fetch_add(1)) < last;) {
+            OpeningLine opening;
+            if (!settings.openings.empty()) {
+                opening = settings.openings[static_cast<std::size_t>(g) % settings.openings.size()];
+            } else {
+                seedRandom(gameSeed(settings.seed, g));
+                opening = randomOpening(white, settings.randomPlies, OpeningWindow);
+            }
+            QuickGame game;
+            playQuickGame(white, black, opening, settings.limits, settings.plyLimit, gameSeed(settings.seed, g) ^ 0x5bd1e995u,
+                          game);
+            std::ostringstream text;
+            writeQuickGame(text, game, g + 1, "vrnchess self-play", "vrnchess", "vrnchess");
+
+            const std::lock_guard<std::mutex> guard(lock);
+            finished.emplace(g, text.str());
+            if (game.result == GameResult::WhiteWins)
+                ++state.whiteWins;
+            else if (game.result == GameResult::BlackWins)
+                ++state.blackWins;
+            else
+                ++state.draws;
+            state.plies += static_cast<long>(game.moves.size());
+            while (!finished.empty() && finished.begin()->first == nextToWrite) {
+                out << finished.begin()->second;
+                out.flush();
+                finished.erase(finished.begin());
+                ++nextToWrite;
+                state.played = nextToWrite;
+                progress(state);
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < settings.threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+long countWrittenGames(std::istream& in)
+{
+    long count = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("[Result \"", 0) == 0)
+            ++count;
+    return count;
+}
+
+} // namespace vrnchess

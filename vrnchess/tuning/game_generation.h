@@ -1,0 +1,47 @@
+#pragma once
+
+#include "vrnchess/engine/think_limits.h"
+#include "vrnchess/eval/evaluation_parameters.h"
+#include "vrnchess/tuning/opening_book.h"
+#include "vrnchess/tuning/quick_game.h"
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+namespace vrnchess {
+
+// Self-play games of one weight set against itself, for fitting the weights
+// to their results.
+struct GenerationSettings {
+    EvaluationParameters weights;
+    ThinkLimits limits;       // per move; a node limit makes the games machine-independent
+    int plyLimit = 400;
+    int threads = 1;
+    // Game g opens with openings[g % size] when there are any, else with a
+    // random opening of randomPlies plies drawn from a generator seeded by
+    // seed and g (see randomOpening).
+    std::vector<OpeningLine> openings;
+    int randomPlies = 8;
+    std::uint32_t seed = 1;
+};
+
+struct GenerationProgress {
+    long played = 0; // games written so far, this run's and the earlier ones
+    long whiteWins = 0, blackWins = 0, draws = 0; // this run's
+    long plies = 0;
+};
+
+// Plays games first..last-1, `threads` at once, each on a thread with two
+// Engines of its own, and writes each as PGN (Round = its number + 1) in
+// game order, so that an interrupted file holds the first games whole and
+// a later run can go on from their count. `progress` is called after each
+// game written, on the writing thread.
+void generateGames(const GenerationSettings& settings, long first, long last, std::ostream& out,
+                   const std::function<void(const GenerationProgress&)>& progress);
+
+// Complete games in a file that generateGames wrote (its Result tags).
+long countWrittenGames(std::istream& in);
+
+} // namespace vrnchess

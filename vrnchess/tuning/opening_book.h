@@ -1,0 +1,38 @@
+#pragma once
+
+#include "vrnchess/engine/engine.h"
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace vrnchess {
+
+// An opening: coordinate moves from the start position ("e2e4 e7e5 g1f3").
+using OpeningLine = std::vector<std::string>;
+
+// One opening a line; empty lines and lines starting with '#' are skipped.
+// False, with the line's number and the reason in `error`, at the first line
+// whose moves are not legal one after the other.
+bool readOpenings(std::istream& in, std::vector<OpeningLine>& openings, std::string& error);
+
+// A random opening of `plies` plies drawn with the program's generator:
+// each ply picks uniformly among the moves whose quiescence score (by
+// `engine`'s weights) is within `window` centipawns of the best one's, so
+// that no side simply gives material away. `engine`'s board is used as
+// scratch and ends at the opening's position.
+OpeningLine randomOpening(Engine& engine, int plies, int window);
+
+// `count` distinct random openings of `plies` plies whose position after the
+// last ply `engine` scores within `balance` centipawns of equality at depth
+// `depth`. Distinct: no two reach the same position. Seeds the program's
+// generator with `seed` first, so that a seed always gives the same set.
+// Stops early (fewer openings) after `count` * 200 draws without enough.
+std::vector<OpeningLine> makeOpenings(Engine& engine, int count, int plies, int balance, int depth,
+                                      std::uint32_t seed);
+
+// The line as "e2e4 e7e5 ...", without a line end.
+std::string openingText(const OpeningLine& opening);
+
+} // namespace vrnchess

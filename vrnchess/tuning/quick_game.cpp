@@ -1,0 +1,94 @@
+#include "vrnchess/tuning/quick_game.h"
+
+#include "vrnchess/board/random.h"
+#include "vrnchess/movegen/move_from_text.h"
+
+#include <bit>
+
+namespace vrnchess {
+
+std::string_view resultText(GameResult result)
+{
+    switch (result) {
+    case GameResult::WhiteWins: return "1-0";
+    case GameResult::BlackWins: return "0-1";
+    case GameResult::Draw: break;
+    }
+    return "1/2-1/2";
+}
+
+bool noMatingMaterial(const Board& board)
+{
+    if (board.typeBitboards[Pawn] | board.typeBitboards[Rook] | board.typeBitboards[Queen])
+        return false;
+    return std::popcount(board.typeBitboards[Knight] | board.typeBitboards[Bishop]) <= 1;
+}
+
+namespace {
+
+struct Ending {
+    GameResult result;
+    const char* reason;
+};
+
+// How a state that ends the game ends it.
+Ending endingOf(GameState state)
+{
+    switch (state) {
+    case WhiteMates: return {GameResult::WhiteWins, "White mates"};
+    case BlackMates: return {GameResult::BlackWins, "Black mates"};
+    case BlackResigns: return {GameResult::WhiteWins, "Black resigns"};
+    case WhiteResigns: return {GameResult::BlackWins, "White resigns"};
+    case Stalemate: return {GameResult::Draw, "stalemate"};
+    case DrawByRepetition: return {GameResult::Draw, "repetition"};
+    case DrawByFiftyMoveRule: return {GameResult::Draw, "fifty moves"};
+    case InProgress: break;
+    }
+    return {GameResult::Draw, "in progress"};
+}
+
+} // namespace
+
+bool playQuickGame(Engine& white, Engine& black, const std::vector<std::string>& opening,
+                   const ThinkLimits& limits, int plyLimit, std::uint32_t seed, QuickGame& game)
+{
+    game = QuickGame{};
+    white.newGame(true);
+    black.newGame(true);
+    seedRandom(seed);
+    const auto play = [&](const Move& move) {
+        white.board->makeMove(move);
+        black.board->makeMove(move);
+        game.moves.push_back(move);
+    };
+    for (const std::string& word : opening) {
+        const Move move = moveFromText(*white.board, word);
+        if (move.isNone())
+            return false;
+        play(move);
+    }
+    const auto finish = [&](Ending ending) {
+        game.result = ending.result;
+        game.reason = ending.reason;
+        return true;
+    };
+    for (;;) {
+        Engine& mover = white.board->sideToMove == White ? white : black;
+        const GameState standing = standingState(*mover.board);
+        if (standing != InProgress)
+            return finish(endingOf(standing));
+        if (noMatingMaterial(*mover.board))
+            return finish({GameResult::Draw, "no mating material"});
+        if (static_cast<int>(game.moves.size()) >= plyLimit)
+            return finish({GameResult::Draw, "ply limit"});
+        const Move move = mover.think(limits);
+        const GameState state = mover.gameState;
+        if (isResignation(state))
+            return finish(endingOf(state));
+        play(move);
+        if (state != InProgress)
+            return finish(endingOf(state));
+    }
+}
+
+} // namespace vrnchess

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "vrnchess/board/move.h"
+#include "vrnchess/engine/engine.h"
+#include "vrnchess/engine/think_limits.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrnchess {
+
+enum class GameResult { WhiteWins, BlackWins, Draw };
+
+// "1-0", "0-1" or "1/2-1/2".
+std::string_view resultText(GameResult result);
+
+// A game as the fast tools play it: the moves from the start position (the
+// opening's first) and how it ended.
+struct QuickGame {
+    std::vector<Move> moves;
+    GameResult result = GameResult::Draw;
+    std::string reason; // "White mates", "Black resigns", "ply limit", ...
+};
+
+// A game between two Engines from the start position: first the opening's
+// moves (legal coordinate moves), then each engine thinks under `limits`.
+// It ends at mate, stalemate, the third repetition, the fifty-move rule, a
+// resignation, a position where no side can mate (king and at most one
+// minor piece against a bare king), or after `plyLimit` plies (a draw). Both
+// engines start a new game with empty tables, and then the thread's
+// generator (the move ordering's tie-breaks) is seeded with `seed`, so that
+// games under a node limit replay exactly. Returns false when an opening move
+// is not legal.
+bool playQuickGame(Engine& white, Engine& black, const std::vector<std::string>& opening,
+                   const ThinkLimits& limits, int plyLimit, std::uint32_t seed, QuickGame& game);
+
+// True when neither side has material left to mate with: no pawns, rooks or
+// queens, and at most one knight or bishop on the board.
+bool noMatingMaterial(const Board& board);
+
+} // namespace vrnchess

@@ -1,0 +1,114 @@
+#include "vrnchess/tuning/texel_fit.h"
+
+#include "vrnchess/eval/evaluation.h"
+
+#include <cmath>
+#include <memory>
+#include <thread>
+
+namespace vrnchess {
+
+TexelFit::TexelFit(std::vector<TuningPosition> chosen, int threadCount)
+    : positions(std::move(chosen)), threads(threadCount < 1 ? 1 : threadCount)
+{
+}
+
+double TexelFit::error(const EvaluationParameters& weights, double k) const
+{
+    if (positions.empty())
+        return 0.0;
+    const int parts = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), positions.size()));
+    std::vector<double> sums(static_cast<std::size_t>(parts), 0.0);
+    const double scale = -k * std::log(10.0) / 400.0;
+    const auto run = [&](int part) {
+        auto evaluation = std::make_unique<Evaluation>(weights);
+        auto board = std::make_unique<Board>();
+        const std::size_t begin = positions.size() * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+        const std::size_t end = positions.size() * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+        double sum = 0.0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const TuningPosition& position = positions[i];
+            unpackPosition(position, *board);
+            const int score = evaluation->evaluate(*board);
+            const int white = position.sideToMove == White ? score : -score;
+            const double predicted = 1.0 / (1.0 + std::exp(scale * white));
+            const double difference = position.result * 0.5 - predicted;
+            sum += difference * difference;
+        }
+        sums[static_cast<std::size_t>(part)] = sum;
+    };
+    std::vector<std::thread> pool;
+    for (int part = 1; part < parts; ++part)
+        pool.emplace_back(run, part);
+    run(0);
+    for (std::thread& thread : pool)
+        thread.join();
+    double total = 0.0;
+    for (const double sum : sums)
+        total += sum;
+    return total / static_cast<double>(positions.size());
+}
+
+double TexelFit::fitScale(const EvaluationParameters& weights) const
+{
+    // Golden-section search: the error is unimodal in k.
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    double low = 0.05;
+    double high = 5.0;
+    double a = high - ratio * (high - low);
+    double b = low + ratio * (high - low);
+    double errorA = error(weights, a);
+    double errorB = error(weights, b);
+    while (high - low > 1e-4) {
+        if (errorA < errorB) {
+            high = b;
+            b = a;
+            errorB = errorA;
+            a = high - ratio * (high - low);
+            errorA = error(weights, a);
+        } else {
+            low = a;
+            a = b;
+            errorA = errorB;
+            b = low + ratio * (high - low);
+            errorB = error(weights, b);
+        }
+    }
+    return (low + high) / 2.0;
+}
+
+void texelSearch(const TexelFit& fit, TexelState& state, int passLimit,
+                 const std::function<void(const TexelState&, int moved)>& afterPass)
+{
+    state.error = fit.error(state.weights, state.k);
+    while (state.step > 0 && state.pass < passLimit) {
+        int moved = 0;
+        for (int index = 0; index < TunableCount; ++index) {
+            for (const int direction : {1, -1}) {
+                bool improved = false;
+                for (;;) {
+                    EvaluationParameters trial = state.weights;
+                    trial.setTunable(index, state.weights.getTunable(index) + direction * state.step);
+                    if (trial == state.weights)
+                        break; // at the end of its range
+                    const double trialError = fit.error(trial, state.k);
+                    if (!(trialError < state.error))
+                        break;
+                    state.weights = trial;
+                    state.error = trialError;
+                    improved = true;
+                }
+                if (improved) {
+                    ++moved;
+                    break;
+                }
+            }
+        }
+        ++state.pass;
+        if (moved == 0)
+            state.step /= 2;
+        afterPass(state, moved);
+    }
+}
+
+} // namespace vrnchess
