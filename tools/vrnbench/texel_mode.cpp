@@ -196,7 +196,11 @@ int texelMode(int argc, char** argv)
     texelSearch(fit, state, static_cast<int>(passes), [&](const TexelState& now, int moved) {
         std::string error;
         checkpoint = {now.k, now.step, now.pass, positionCount};
-        if (!saveWeightsFile(weightsPath, now.weights, error) || !writeCheckpoint(checkpointPath, checkpoint, now.error)) {
+        char note[160];
+        std::snprintf(note, sizeof note, "fitted by vrnbench texel to %zu positions: pass %d, k %.4f, error %.7f",
+                      positionCount, now.pass, now.k, now.error);
+        if (!saveWeightsFile(weightsPath, now.weights, note, error) ||
+            !writeCheckpoint(checkpointPath, checkpoint, now.error)) {
             std::fprintf(stderr, "vrnbench: could not save the fit (%s): the pass is lost\n",
                          error.empty() ? checkpointPath.c_str() : error.c_str());
             saved = false;
@@ -208,7 +212,7 @@ int texelMode(int argc, char** argv)
     });
     if (state.pass == 0) {
         std::string error;
-        if (!saveWeightsFile(weightsPath, state.weights, error)) {
+        if (!saveWeightsFile(weightsPath, state.weights, "vrnbench texel, before any pass", error)) {
             std::fprintf(stderr, "vrnbench: %s\n", error.c_str());
             saved = false;
         }

@@ -1,5 +1,7 @@
 #include "vrnchess/tuning/tuning_positions.h"
 
+#include "vrnchess/board/random.h"
+
 #include <algorithm>
 
 namespace vrnchess {
@@ -8,6 +10,7 @@ namespace {
 
 constexpr const char* StartPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr int PlyCap = 255;
+constexpr std::uint32_t QuietSeed = 1;
 
 std::uint8_t resultPoints(GameResult result)
 {
@@ -58,6 +61,10 @@ void extractPositions(const ReadGame& game, const PositionFilter& filter, Search
     const int firstPly = game.startFen.empty() ? 0 : PlyCap;
     for (std::size_t ply = 0; ply <= game.moves.size(); ++ply) {
         if (static_cast<int>(ply) >= filter.skipPlies && !board.inCheck()) {
+            // The quiescence score can hang on the order of equal moves,
+            // which the generator breaks: the same draws for every
+            // position make the choice of positions repeatable.
+            seedRandom(QuietSeed);
             search.ply = 0;
             const int standPat = search.evaluation->evaluate(board);
             if (search.quiesce(board, -MateScore, MateScore) == standPat)
