@@ -37,21 +37,18 @@ void generateGames(const GenerationSettings& settings, long first, long last, st
     state.played = first;
 
     const auto work = [&]() {
-        Engine white(settings.weights);
-        Engine black(settings.weights);
-        white.resizeHashTable(GameTableSlots);
-        black.resizeHashTable(GameTableSlots);
+        auto scratch = std::make_unique<Engine>(settings.weights);
         for (long g; (g = nextGame.fetch_add(1)) < last;) {
             OpeningLine opening;
             if (!settings.openings.empty()) {
                 opening = settings.openings[static_cast<std::size_t>(g) % settings.openings.size()];
             } else {
                 seedRandom(gameSeed(settings.seed, g));
-                opening = randomOpening(white, settings.randomPlies, OpeningWindow);
+                opening = randomOpening(*scratch, settings.randomPlies, OpeningWindow);
             }
             QuickGame game;
-            playQuickGame(white, black, opening, settings.limits, settings.plyLimit, gameSeed(settings.seed, g) ^ 0x5bd1e995u,
-                          game);
+            playSeededGame(settings.weights, settings.weights, opening, settings.limits, settings.plyLimit,
+                           gameSeed(settings.seed, g) ^ 0x5bd1e995u, GameTableSlots, game);
             std::ostringstream text;
             writeQuickGame(text, game, g + 1, "vrnchess self-play", "vrnchess", "vrnchess");
 

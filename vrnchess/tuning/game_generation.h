@@ -33,8 +33,9 @@ struct GenerationProgress {
     long plies = 0;
 };
 
-// Plays games first..last-1, `threads` at once, each on a thread with two
-// Engines of its own, and writes each as PGN (Round = its number + 1) in
+// Plays games first..last-1, `threads` at once, each between two Engines
+// built for it (playSeededGame, seeded by `seed` and its number), so that
+// under a node limit a game is the same in every run, and writes each as PGN (Round = its number + 1) in
 // game order, so that an interrupted file holds the first games whole and
 // a later run can go on from their count. `progress` is called after each
 // game written, on the writing thread.

@@ -4,9 +4,11 @@
 #include "vrnchess/board/random.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/search/move_ordering.h"
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -87,9 +89,15 @@ OpeningLine randomOpening(Engine& engine, int plies, int window)
     return opening;
 }
 
-std::vector<OpeningLine> makeOpenings(Engine& engine, int count, int plies, int balance, int depth,
-                                      std::uint32_t seed)
+std::vector<OpeningLine> makeOpenings(const EvaluationParameters& weights, int count, int plies, int balance,
+                                      int depth, std::uint32_t seed)
 {
+    // The engine's keys and its first draws come from the seed, and the
+    // thread's history of quiet moves starts empty.
+    clearHistoryScores();
+    seedRandom(seed);
+    auto built = std::make_unique<Engine>(weights);
+    Engine& engine = *built;
     seedRandom(seed);
     std::vector<OpeningLine> openings;
     std::set<std::string> seen;

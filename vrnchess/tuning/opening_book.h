@@ -25,12 +25,13 @@ bool readOpenings(std::istream& in, std::vector<OpeningLine>& openings, std::str
 OpeningLine randomOpening(Engine& engine, int plies, int window);
 
 // `count` distinct random openings of `plies` plies whose position after the
-// last ply `engine` scores within `balance` centipawns of equality at depth
-// `depth`. Distinct: no two reach the same position. Seeds the program's
-// generator with `seed` first, so that a seed always gives the same set.
-// Stops early (fewer openings) after `count` * 200 draws without enough.
-std::vector<OpeningLine> makeOpenings(Engine& engine, int count, int plies, int balance, int depth,
-                                      std::uint32_t seed);
+// last ply an engine of `weights` scores within `balance` centipawns of
+// equality at depth `depth`. Distinct: no two reach the same position. Seeds
+// the program's generator with `seed` before it builds that engine, so that
+// a seed always gives the same set. Stops early (fewer openings) after
+// `count` * 200 draws without enough.
+std::vector<OpeningLine> makeOpenings(const EvaluationParameters& weights, int count, int plies, int balance,
+                                      int depth, std::uint32_t seed);
 
 // The line as "e2e4 e7e5 ...", without a line end.
 std::string openingText(const OpeningLine& opening);

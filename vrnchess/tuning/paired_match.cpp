@@ -43,10 +43,6 @@ PairedMatchResult playPairedMatch(const PairedMatchSettings& settings, std::ostr
     long nextToCount = 0;
 
     const auto work = [&]() {
-        Engine one(settings.engine1);
-        Engine two(settings.engine2);
-        one.resizeHashTable(MatchTableSlots);
-        two.resizeHashTable(MatchTableSlots);
         for (long p; !decided.load() && (p = nextPair.fetch_add(1)) < settings.pairs;) {
             const OpeningLine& opening = settings.openings[static_cast<std::size_t>(p) % settings.openings.size()];
             PlayedPair pair;
@@ -54,8 +50,9 @@ PairedMatchResult playPairedMatch(const PairedMatchSettings& settings, std::ostr
             for (int g = 0; g < 2; ++g) {
                 const bool oneWhite = g == 0;
                 QuickGame game;
-                playQuickGame(oneWhite ? one : two, oneWhite ? two : one, opening, settings.limits,
-                              settings.plyLimit, static_cast<std::uint32_t>(p * 2 + g + 1), game);
+                playSeededGame(oneWhite ? settings.engine1 : settings.engine2,
+                               oneWhite ? settings.engine2 : settings.engine1, opening, settings.limits,
+                               settings.plyLimit, static_cast<std::uint32_t>(p * 2 + g + 1), MatchTableSlots, game);
                 pair.points[g] = engine1Points(game.result, oneWhite);
                 if (record)
                     writeQuickGame(text, game, p * 2 + g + 1, "vrnchess paired match", oneWhite ? "engine 1" : "engine 2",

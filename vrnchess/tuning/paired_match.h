@@ -31,8 +31,9 @@ struct PairedMatchResult {
     Sprt::Verdict verdict = Sprt::Verdict::Undecided;
 };
 
-// Plays the pairs `threads` at once, each pair on one thread with two Engines
-// of its own, and counts them in pair order (a pair finished early waits for
+// Plays the pairs `threads` at once, each game on one thread between two
+// Engines built for it (playSeededGame, seeded by the game's number), and
+// counts them in pair order (a pair finished early waits for
 // those before it), so the statistics after n pairs are those of pairs 0..n-1
 // whatever the timing, and the test is decided on them; pairs already under
 // way when it decides are not counted. `pairDone` is called after each pair

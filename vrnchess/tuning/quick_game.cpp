@@ -2,8 +2,10 @@
 
 #include "vrnchess/board/random.h"
 #include "vrnchess/movegen/move_from_text.h"
+#include "vrnchess/search/move_ordering.h"
 
 #include <bit>
+#include <memory>
 
 namespace vrnchess {
 
@@ -89,6 +91,26 @@ bool playQuickGame(Engine& white, Engine& black, const std::vector<std::string>&
         if (state != InProgress)
             return finish(endingOf(state));
     }
+}
+
+} // namespace vrnchess
+
+namespace vrnchess {
+
+bool playSeededGame(const EvaluationParameters& white, const EvaluationParameters& black,
+                    const std::vector<std::string>& opening, const ThinkLimits& limits, int plyLimit,
+                    std::uint32_t seed, std::uint32_t tableSlots, QuickGame& game)
+{
+    // The history of quiet moves lives on the thread, from one search to the
+    // next: a game of its own starts without it.
+    clearHistoryScores();
+    seedRandom(seed);
+    auto whiteEngine = std::make_unique<Engine>(white);
+    seedRandom(seed);
+    auto blackEngine = std::make_unique<Engine>(black);
+    whiteEngine->resizeHashTable(tableSlots);
+    blackEngine->resizeHashTable(tableSlots);
+    return playQuickGame(*whiteEngine, *blackEngine, opening, limits, plyLimit, seed, game);
 }
 
 } // namespace vrnchess
