@@ -1,6 +1,7 @@
 #include "vrnchess/tuning/game_generation.h"
 
 #include "vrnchess/board/random.h"
+#include "vrnchess/search/move_ordering.h"
 #include "vrnchess/tuning/pgn_writer.h"
 
 #include <atomic>
@@ -43,6 +44,9 @@ void generateGames(const GenerationSettings& settings, long first, long last, st
             if (!settings.openings.empty()) {
                 opening = settings.openings[static_cast<std::size_t>(g) % settings.openings.size()];
             } else {
+                // The quiescence scores of the choice hang on the thread's
+                // history of quiet moves too.
+                clearHistoryScores();
                 seedRandom(gameSeed(settings.seed, g));
                 opening = randomOpening(*scratch, settings.randomPlies, OpeningWindow);
             }
