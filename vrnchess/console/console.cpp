@@ -156,7 +156,9 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
             } else if (w == "loadweights") {
                 output << loadWeightsCommand(engine, *path);
             } else {
-                output << saveWeightsCommand(PopulationFile, *path, reader.readInteger());
+                const std::optional<int> member = reader.readInteger();
+                const InterruptAfterWriting writing;
+                output << saveWeightsCommand(PopulationFile, *path, member);
             }
         } else if (w == "evolution" || w == "test") {
             // "test n" and "evolution n" hand the process over for good.

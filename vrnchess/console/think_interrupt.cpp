@@ -4,7 +4,9 @@
 #include "vrnchess/engine/engine.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 namespace vrnchess {
 
@@ -16,10 +18,16 @@ std::atomic<std::atomic<bool>*> thinkToInterrupt{nullptr};
 static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// A command is writing a file; a Ctrl-C came while it did.
+std::atomic<bool> writing{false};
+std::atomic<bool> interruptedWhileWriting{false};
+
 extern "C" void onInterrupt(int)
 {
     if (std::atomic<bool>* stop = thinkToInterrupt.load())
         stop->store(true);
+    else if (writing.load())
+        interruptedWhileWriting.store(true);
     else
         std::_Exit(0);
 }
@@ -39,6 +47,18 @@ InterruptibleThink::~InterruptibleThink()
     reader.watchForStop(nullptr);
     thinkToInterrupt.store(nullptr);
     stop.store(false);
+}
+
+InterruptAfterWriting::InterruptAfterWriting() { writing.store(true); }
+
+InterruptAfterWriting::~InterruptAfterWriting()
+{
+    writing.store(false);
+    if (interruptedWhileWriting.exchange(false)) {
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 }
 
 void catchInterrupt() { std::signal(SIGINT, onInterrupt); }

@@ -22,10 +22,21 @@ private:
     WordReader& reader;
 };
 
+// While it lives (a console command writing a file), Ctrl-C ends the
+// program only when it goes, with the file written whole.
+class InterruptAfterWriting {
+public:
+    InterruptAfterWriting();
+    ~InterruptAfterWriting();
+    InterruptAfterWriting(const InterruptAfterWriting&) = delete;
+    InterruptAfterWriting& operator=(const InterruptAfterWriting&) = delete;
+};
+
 // Ctrl-C at the console: during a think it ends the think as "stop" does;
-// anywhere else it ends the program at once with status 0, which at the
-// console has no file open. releaseInterrupt puts the default back, for the
-// modes the console hands over to.
+// while a command writes a file, the program ends once it is written;
+// anywhere else the program ends at once with status 0, with no file open.
+// releaseInterrupt puts the default back, for the modes the console hands
+// over to.
 void catchInterrupt();
 void releaseInterrupt();
 
