@@ -564,3 +564,33 @@ TEST(VrnbenchThreads, SearchThinkAndDepthTimeTakeThreadCounts)
 
 } // namespace
 } // namespace vrnchess
+
+namespace vrnchess {
+namespace {
+
+// The shared table is cleared by its tags alone: after a think on every
+// thread, every slot a thread wrote has one, so a cleared table is all zero.
+TEST(SharedHashTable, ClearAfterAParallelThinkLeavesEverySlotEmpty)
+{
+    auto engine = std::make_unique<Engine>();
+    engine->resizeHashTable(1u << 12);
+    engine->setThreads(4);
+    ThinkLimits limits;
+    limits.depth = 7;
+    limits.nodes = 200000;
+    engine->think(limits);
+    const SharedHashTable& table = *engine->sharedTable;
+    std::uint32_t written = 0;
+    for (std::uint32_t i = 0; i < table.entryCount; ++i)
+        written += table.slots[i].data.load() != 0;
+    EXPECT_GT(written, table.entryCount / 2);
+    engine->clearHashTable();
+    for (std::uint32_t i = 0; i < table.entryCount; ++i) {
+        ASSERT_EQ(table.slots[i].check.load(), 0u) << i;
+        ASSERT_EQ(table.slots[i].data.load(), 0u) << i;
+        ASSERT_EQ(table.tags[i].load(), 0u) << i;
+    }
+}
+
+} // namespace
+} // namespace vrnchess

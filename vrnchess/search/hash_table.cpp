@@ -7,7 +7,7 @@
 namespace vrnchess {
 
 HashTable::HashTable(std::uint32_t count)
-    : entries(zeroed<HashEntry>(count)), tags(zeroed<std::uint8_t>(count)), entryCount(count), indexMask(count - 1)
+    : entries(zeroedArray<HashEntry>(count)), tags(zeroedArray<std::uint8_t>(count)), entryCount(count), indexMask(count - 1)
 {
     assert((count & (count - 1)) == 0);
 }

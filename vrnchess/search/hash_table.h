@@ -43,6 +43,23 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 24);
 
+// Zeroed memory from calloc for the tables: a large block comes as fresh
+// pages that the system zeroes only when they are first touched, so a new
+// table costs no time and no memory until the search fills it.
+struct FreeBlock {
+    void operator()(void* block) const { std::free(block); }
+};
+template <class T>
+using ZeroedArray = std::unique_ptr<T[], FreeBlock>;
+template <class T>
+ZeroedArray<T> zeroedArray(std::uint32_t count)
+{
+    T* block = static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
+    if (!block)
+        throw std::bad_alloc();
+    return ZeroedArray<T>(block);
+}
+
 // A slot's tag for `key`: its top byte, never 0, which marks an empty slot.
 inline std::uint8_t slotTag(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56) | 1; }
 
@@ -52,21 +69,6 @@ inline std::uint8_t slotTag(std::uint64_t key) { return static_cast<std::uint8_t
 // probes miss, and most misses are told by the tag alone, from a table small
 // enough to stay in the cache while the slots do not.
 class HashTable {
-    // Zeroed memory from calloc: a large block comes as fresh pages that the
-    // system zeroes only when they are first touched, so a new table costs
-    // no time and no memory until the search fills it.
-    struct Free {
-        void operator()(void* block) const { std::free(block); }
-    };
-    template <class T>
-    static std::unique_ptr<T[], Free> zeroed(std::uint32_t count)
-    {
-        T* block = static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
-        if (!block)
-            throw std::bad_alloc();
-        return std::unique_ptr<T[], Free>(block);
-    }
-
 public:
     static constexpr std::uint32_t DefaultEntryCount = 1u << 20;
 
@@ -95,8 +97,8 @@ public:
     // Per-mille of the first `sample` slots in use.
     int usedPerMille(std::uint32_t sample) const;
 
-    std::unique_ptr<HashEntry[], Free> entries;
-    std::unique_ptr<std::uint8_t[], Free> tags;
+    ZeroedArray<HashEntry> entries;
+    ZeroedArray<std::uint8_t> tags;
     std::uint32_t entryCount;
     std::uint32_t indexMask; // entryCount - 1: keyLow mod entryCount
 

@@ -27,7 +27,7 @@ constexpr std::uint64_t placed(int value, int shift, int bits)
 } // namespace
 
 SharedHashTable::SharedHashTable(std::uint32_t count)
-    : slots(new Slot[count]), tags(new std::atomic<std::uint8_t>[count]()), entryCount(count)
+    : slots(zeroedArray<Slot>(count)), tags(zeroedArray<SharedWord<std::uint8_t>>(count)), entryCount(count)
 {
     assert(count > 0 && (count & (count - 1)) == 0);
 }
@@ -96,6 +96,8 @@ void SharedHashTable::store(std::uint64_t key, int depth, int score, const Move&
 void SharedHashTable::clear()
 {
     for (std::uint32_t i = 0; i < entryCount; ++i) {
+        if (tags[i].load(std::memory_order_relaxed) == 0)
+            continue;
         slots[i].check.store(0, std::memory_order_relaxed);
         slots[i].data.store(0, std::memory_order_relaxed);
         tags[i].store(0, std::memory_order_relaxed);

@@ -9,6 +9,25 @@
 
 namespace vrnchess {
 
+// A word of the shared table, loaded and stored whole by every thread at
+// once. A plain integer underneath, reached through std::atomic_ref, so that
+// a table is zeroed memory from calloc that costs nothing until it is used.
+template <class T>
+struct SharedWord {
+    T value;
+
+    T load(std::memory_order order = std::memory_order_seq_cst) const
+    {
+        return std::atomic_ref<T>(const_cast<T&>(value)).load(order);
+    }
+    void store(T word, std::memory_order order = std::memory_order_seq_cst)
+    {
+        std::atomic_ref<T>(value).store(word, order);
+    }
+};
+static_assert(alignof(std::uint64_t) >= std::atomic_ref<std::uint64_t>::required_alignment);
+static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
+
 // What a slot of the shared table holds, unpacked.
 struct SharedEntry {
     int depth = 0;
@@ -46,8 +65,8 @@ struct SharedEntry {
 class SharedHashTable {
 public:
     struct Slot {
-        std::atomic<std::uint64_t> check{0};
-        std::atomic<std::uint64_t> data{0};
+        SharedWord<std::uint64_t> check;
+        SharedWord<std::uint64_t> data;
     };
 
     // `count` must be a power of two, at least 1.
@@ -57,7 +76,9 @@ public:
     bool find(std::uint64_t key, SharedEntry& entry) const;
     void store(std::uint64_t key, int depth, int score, const Move& move, Bound bound);
     void prefetchTag(std::uint64_t key) const { __builtin_prefetch(&tags[index(key)]); }
-    // Not while a search uses the table.
+    // Not while a search uses the table. Only slots with a tag are written:
+    // every store ends with its tag, so between searches a slot without one
+    // is all zero already.
     void clear();
     // Per-mille of the first `sample` slots in use.
     int usedPerMille(std::uint32_t sample) const;
@@ -65,8 +86,8 @@ public:
     static std::uint64_t pack(int depth, int score, const Move& move, Bound bound);
     static SharedEntry unpack(std::uint64_t data);
 
-    std::unique_ptr<Slot[]> slots;
-    std::unique_ptr<std::atomic<std::uint8_t>[]> tags;
+    ZeroedArray<Slot> slots;
+    ZeroedArray<SharedWord<std::uint8_t>> tags;
     std::uint32_t entryCount;
 
 private:
