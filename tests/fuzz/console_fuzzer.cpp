@@ -17,7 +17,9 @@
 // and the loop ends with the prompt that read its last word, or after
 // "Program quit".
 // The first byte picks the depth (1 or 2); "st" becomes "sd" and the
-// positive number after "sd" 1 or 2, so that no input thinks for long.
+// positive number after "sd" 1 or 2, so that no input thinks for long;
+// "loadweights" and "saveweights" become "fen", so that no input reads or
+// writes files where the fuzzer runs.
 #include "printed_line_checks.h"
 #include "reference_generator.h"
 
@@ -209,7 +211,8 @@ bool isPositiveInteger(std::string_view word)
     return word.find_first_not_of('0') != std::string_view::npos;
 }
 
-// The input with "st" made "sd" and every positive number after "sd" 1 or 2.
+// The input with "st" made "sd", every positive number after "sd" 1 or 2,
+// and the words for weights files made "fen".
 std::string boundedInput(std::string_view data, int depth)
 {
     std::string text = "sd " + std::to_string(depth) + " ";
@@ -228,6 +231,8 @@ std::string boundedInput(std::string_view data, int depth)
             break;
         if (word == "st")
             text += "sd";
+        else if (word == "loadweights" || word == "saveweights")
+            text += "fen";
         else if (previous == "sd" && isPositiveInteger(word))
             text += word.size() % 2 ? "1" : "2";
         else
