@@ -54,7 +54,7 @@ TEST(WordReader, RestOfLineIsWhatFollowsTheLastWordOnItsLine)
         {"setboard\nnext", "", "next"},
         {"setboard   \t\nnext", "", "next"},
         {"setboard", "", nullptr},
-        {"setboard  a b\r\n next", "a b", "next"},
+        {"setboard  a \t b\r\n next", "a b", "next"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;

@@ -145,11 +145,17 @@ std::string WordReader::readRestOfLine()
         lastEndedLine = true;
     }
     line.resize(std::min(line.size(), MaxLineLength));
-    const size_t first = line.find_first_not_of(" \t\r\f\v");
-    if (first == std::string::npos)
-        return {};
-    const size_t last = line.find_last_not_of(" \t\r\f\v");
-    return line.substr(first, last - first + 1);
+    // Words one blank apart, as they come when read ahead one by one.
+    std::string rest;
+    for (const char c : line) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            rest += c;
+        else if (!rest.empty() && rest.back() != ' ')
+            rest += ' ';
+    }
+    if (!rest.empty() && rest.back() == ' ')
+        rest.pop_back();
+    return rest;
 }
 
 void WordReader::watchForStop(std::atomic<bool>* stop)

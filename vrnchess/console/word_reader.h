@@ -37,9 +37,9 @@ public:
     std::optional<std::string> readWord();
     // The next word when it is an integer; otherwise the word stays unread.
     std::optional<int> readInteger();
-    // What is left of the line of the word last read, without the blanks
-    // around it (empty when that word ended its line), bounded to
-    // MaxLineLength characters.
+    // What is left of the line of the word last read, its words one blank
+    // apart (empty when that word ended its line), bounded to MaxLineLength
+    // characters.
     std::string readRestOfLine();
 
     // With a flag: a think is running that the flag stops; with nullptr: it
