@@ -1,6 +1,7 @@
 // Static evaluation: worked values, colour symmetry, and every term shown to
 // fire exactly where it should by nudging its weight.
 #include "vrnchess/eval/evaluation.h"
+#include "vrnchess/eval/weights_file.h"
 
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/random.h"
@@ -464,6 +465,25 @@ TEST(VrnbenchEval, PrintsTheScoreForTheSideToMove)
     EXPECT_EQ(lastLine(e4.output), "eval -53");
     BenchRun split = runBench("eval 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
     EXPECT_EQ(lastLine(split.output), "eval 60");
+}
+
+TEST(VrnbenchEval, EvaluatesWithTheWeightsOfAFile)
+{
+    const std::string fen = "r1bq1rk1/pp3ppp/2n1p3/3p4/1bPP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9";
+    // Every weight at the end of its range away from zero.
+    EvaluationParameters weights;
+    for (const Tunable& tunable : tunables)
+        tunable.field(weights) = tunable.low < 0 ? tunable.low : tunable.high;
+    const std::string path = ::testing::TempDir() + "vrnbench-eval-weights.txt";
+    ASSERT_EQ(writeWeightsFile(path, weights), "");
+    Board board;
+    ASSERT_TRUE(board.loadFen(fen));
+    const int expected = std::make_unique<Evaluation>(weights)->evaluate(board);
+    ASSERT_NE(expected, std::make_unique<Evaluation>(EvaluationParameters())->evaluate(board));
+    EXPECT_EQ(lastLine(runBench("eval '" + fen + "' --weights " + path).output), "eval " + std::to_string(expected));
+    EXPECT_EQ(lastLine(runBench("--weights " + path + " eval '" + fen + "'").output), "");
+    EXPECT_NE(runBench("eval --weights " + path + ".none").status, 0);
+    EXPECT_NE(runBench("eval --weights").status, 0);
 }
 
 TEST(VrnbenchEval, RejectsABadFen)

@@ -1,8 +1,10 @@
 #include "tools/vrnbench/bench_common.h"
 
 #include "vrnchess/eval/evaluation.h"
+#include "vrnchess/eval/weights_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -30,20 +32,36 @@ constexpr int DefaultRounds = 200000;
 
 } // namespace
 
-// eval [FEN]: the static evaluation for the side to move, default weights.
-// The FEN may be one argument or its fields as separate arguments.
+// eval [FEN] [--weights FILE]: the static evaluation for the side to move,
+// with the default weights or those of a weights file or a members.txt (its
+// average). The FEN may be one argument or its fields as separate arguments.
 int evalMode(int argc, char** argv)
 {
     std::string fen;
+    EvaluationParameters weights;
+    int fenWords = 0;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1)
+        if (std::strcmp(argv[i], "--weights") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "vrnbench: --weights needs a file\n");
+                return 2;
+            }
+            const WeightsRead read = readWeightsOrPopulation(argv[++i]);
+            if (!read.ok) {
+                std::fprintf(stderr, "vrnbench: %s\n", read.error.c_str());
+                return 2;
+            }
+            weights = read.weights;
+            continue;
+        }
+        if (fenWords++ > 0)
             fen += ' ';
         fen += argv[i];
     }
     auto board = std::make_unique<Board>();
-    if (!setUpBoard(*board, argc > 1 ? fen.c_str() : nullptr))
+    if (!setUpBoard(*board, fenWords > 0 ? fen.c_str() : nullptr))
         return 2;
-    auto evaluation = std::make_unique<Evaluation>(EvaluationParameters());
+    auto evaluation = std::make_unique<Evaluation>(weights);
     std::printf("fen %s\n", board->toFen().c_str());
     std::printf("eval %d\n", evaluation->evaluate(*board));
     return 0;

@@ -51,7 +51,7 @@ constexpr Mode modes[] = {
     {"think", "think MILLISECONDS [FEN] [--threads N] [--search classic|scaling]", vrnbench::thinkMode},
     {"bench", "bench [DEPTH] [--search classic|scaling]", vrnbench::benchMode},
     {"depthtime", "depthtime DEPTH [--threads N[,N...]] [--search classic|scaling]", vrnbench::depthTimeMode},
-    {"eval", "eval [FEN]", vrnbench::evalMode},
+    {"eval", "eval [FEN] [--weights FILE]", vrnbench::evalMode},
     {"evalspeed", "evalspeed [ROUNDS]", vrnbench::evalSpeedMode},
     {"match", "match GAMES MILLISECONDS CORES [CORES...]", vrnbench::matchMode},
     {"evolution", "evolution GENERATIONS MILLISECONDS DEPTH MOVES [CORES...] [seed=N]", vrnbench::evolutionMode},
