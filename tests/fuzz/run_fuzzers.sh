@@ -7,7 +7,7 @@
 # later run picks up again; the seeds in the repository are never written.
 # An input that breaks an invariant or trips a sanitizer is kept there as
 # crash-*/timeout-*/oom-* and the script fails. Usage:
-#   tests/fuzz/run_fuzzers.sh [target...]     (position population word_reader xboard console)
+#   tests/fuzz/run_fuzzers.sh [target...]     (position population weights word_reader xboard console)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -16,7 +16,7 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 work=${FUZZ_WORK_DIR:-$build/work}
 jobs=${FUZZ_BUILD_JOBS:-4}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(position population word_reader xboard console)
+[ ${#targets[@]} -gt 0 ] || targets=(position population weights word_reader xboard console)
 
 CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DVRN_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
