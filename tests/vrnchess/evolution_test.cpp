@@ -411,6 +411,31 @@ TEST_F(SaveFaults, StatisticsThatCannotBeWrittenAreKeptAndWrittenWithTheNextBloc
     EXPECT_EQ(readFile(populationPath()), readFile(reference + "/" + PopulationFile));
 }
 
+TEST_F(SaveFaults, ARecordFileThatCannotBeWrittenIsToldOnce)
+{
+    const std::string record = tools.filePath(EvolutionRecordFile);
+    std::filesystem::create_symlink("/dev/full", record);
+    tools.evolutionLimits = {600000, 1};
+    tools.moveLimit = 2;
+    for (int cores : {1, 2}) {
+        SCOPED_TRACE("cores " + std::to_string(cores));
+        CapturedConsole caseConsole;
+        tools.console = caseConsole.stream;
+        tools.cores = cores;
+        tools.recordFaultReported = false;
+        auto start = std::make_unique<Members>();
+        randomizeMembers(*start, 5);
+        writePopulationFile(populationPath(), 46, *start);
+        tools.runEvolution(1);
+        const std::string message = "\nCannot write " + record + "; the games go on without it.\n";
+        const std::string output = caseConsole.text();
+        EXPECT_NE(output.find(message), std::string::npos) << output;
+        EXPECT_EQ(output.find(message, output.find(message) + 1), std::string::npos) << "told once";
+        EXPECT_EQ(tools.gameCounter, 6);
+    }
+    tools.console = console.stream;
+}
+
 TEST_F(SaveFaults, TheRunEndsOnlyOnceWhatItHoldsIsSaved)
 {
     const std::string blocker = populationPath() + ".tmp";

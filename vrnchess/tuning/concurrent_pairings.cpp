@@ -172,6 +172,8 @@ void applyPairing(TestAndTune& tuner, Pairing& pairing, Members& population, Sta
     if (!pairing.record.empty()) {
         std::ofstream record(tuner.filePath(EvolutionRecordFile), std::ios::app);
         record << pairing.record;
+        record.flush();
+        tuner.reportRecordFault(record);
     }
     standard.stream() << pairing.standard;
     standard.reportFault(tuner.console);

@@ -78,13 +78,24 @@ int TestAndTune::playPairing(int i, int j, const EvaluationParameters& first, co
     }
     record << "\n\n";
     record.flush();
-    if (recordFile.is_open())
+    if (recordStream == nullptr) {
+        reportRecordFault(recordFile);
         recordFile.close();
+    }
 
     engine1.reset();
     engine2.reset();
     // A game stopped at the move limit counts as a draw.
     return engine1Wins - engine2Wins;
+}
+
+void TestAndTune::reportRecordFault(const std::ostream& record)
+{
+    if (recordFaultReported || record.good())
+        return;
+    recordFaultReported = true;
+    std::fprintf(console, "\nCannot write %s; the games go on without it.\n", filePath(EvolutionRecordFile).c_str());
+    std::fflush(console);
 }
 
 void TestAndTune::runEvolution(int generations)

@@ -117,6 +117,9 @@ public:
     // cores, to the same files. Such a run draws its numbers as a run on
     // several cores does (see concurrent_pairings.h).
     std::optional<std::uint32_t> seed;
+    // Told once that the tuner's record file cannot be written.
+    bool recordFaultReported = false;
+    void reportRecordFault(const std::ostream& record);
     // The tuner's progress, a line per pairing, beside the console's lines;
     // none when null.
     std::FILE* progress = stderr;
