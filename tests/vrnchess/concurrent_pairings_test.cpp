@@ -149,12 +149,15 @@ TEST(EvolutionThreads, APairingStartsOnlyAfterEveryEarlierOneSharingAMemberIsApp
 TEST(EvolutionThreads, TwoRunsStartedTogetherAreNoClones)
 {
     std::string populations[2];
+    std::string folders[2];
+    for (int r = 0; r < 2; ++r)
+        folders[r] = makeTemporaryDirectory("pairings-clone-" + std::to_string(r));
     std::thread runs[2];
     for (int r = 0; r < 2; ++r) {
-        runs[r] = std::thread([&populations, r] {
+        runs[r] = std::thread([&populations, &folders, r] {
             CapturedConsole console;
             TestAndTune tuner;
-            tuner.folder = makeTemporaryDirectory("pairings-clone-" + std::to_string(r));
+            tuner.folder = folders[r];
             tuner.console = console.stream;
             tuner.progress = nullptr;
             tuner.cores = 2;
