@@ -250,28 +250,30 @@ TEST(WeightsCommands, SaveTheAverageOrAMemberAndLoadEitherForPlay)
               std::string::npos);
 
     // A console game: the loaded weights are the ones it thinks with, and
-    // the default weights loaded change nothing.
+    // the default weights loaded change nothing. Compared by the score of
+    // the first iteration: every root move's quiescence score, whose best
+    // does not depend on the order the clock-seeded ties put the moves in.
     ASSERT_EQ(writeWeightsFile(dir + "/extreme.txt", extremeWeights()), "");
     ASSERT_EQ(writeWeightsFile(dir + "/defaults.txt", EvaluationParameters()), "");
-    const std::string game = "sd 4\ne2e4\nd7d5\ne4d5\ng8f6\ngo\nquit\n";
-    // The thinking lines and the move, without the load's answer and the
-    // time column (the only part that depends on the machine).
-    const auto thinkingOf = [](const std::string& output) {
-        static const std::regex timeColumn(R"((^|\n)(\d+ -?\d+ )\d+ )");
-        const std::size_t move = output.find("Computer's move");
-        if (move == std::string::npos)
-            return output;
-        // From the prompt that "go" answered.
-        const std::size_t from = output.rfind("vrn> ", move) + 5;
-        return std::regex_replace(output.substr(from), timeColumn, "$1$2T ");
+    const std::string game = "sd 2\ne2e4\nd7d5\ne4d5\ng8f6\ngo\nquit\n";
+    const auto firstScoreOf = [](const std::string& output) {
+        static const std::regex firstLine(R"((^|\n|> )1 (-?\d+) \d+ \d+ )");
+        std::smatch match;
+        return std::regex_search(output, match, firstLine) ? match[2].str() : std::string("none");
     };
     const auto plain = testing_support::runProgram(VRNCHESS_PROGRAM, game, dir);
     const auto extreme = testing_support::runProgram(VRNCHESS_PROGRAM, "loadweights extreme.txt\n" + game, dir);
     const auto same = testing_support::runProgram(VRNCHESS_PROGRAM, "loadweights defaults.txt\n" + game, dir);
     ASSERT_NE(plain.output.find("Computer's move: "), std::string::npos) << plain.output;
     EXPECT_EQ(same.output.substr(0, banner.size() + 32), banner + "Weights of defaults.txt in use.\n");
-    EXPECT_EQ(thinkingOf(same.output), thinkingOf(plain.output));
-    EXPECT_NE(thinkingOf(extreme.output), thinkingOf(plain.output)) << "the extreme weights think alike";
+    ASSERT_NE(firstScoreOf(plain.output), "none") << plain.output;
+    EXPECT_EQ(firstScoreOf(same.output), firstScoreOf(plain.output));
+    Engine tuned(extremeWeights());
+    tuned.board->loadFen("rnbqkb1r/ppp1pppp/5n2/3P4/8/8/PPPP1PPP/RNBQKBNR w KQkq - 1 3");
+    ThinkLimits oneIteration;
+    oneIteration.depth = 1;
+    EXPECT_EQ(firstScoreOf(extreme.output), std::to_string(tuned.think(oneIteration).value));
+    EXPECT_NE(firstScoreOf(extreme.output), firstScoreOf(plain.output)) << "the extreme weights think alike";
 }
 
 } // namespace
