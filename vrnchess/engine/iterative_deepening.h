@@ -20,6 +20,9 @@ struct IterationOutcome {
     // Completed by another thread of the think and taken as found there.
     bool adopted = false;
     int selectiveDepth = 0;
+    // In a think of several lines, which one this is (1: the best); 0 in
+    // a think of one line.
+    int lineNumber = 0;
 };
 
 // The main thread's duties beside the search that every thread of a think

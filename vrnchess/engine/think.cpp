@@ -1,5 +1,6 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/iterative_deepening.h"
+#include "vrnchess/engine/multi_line_deepening.h"
 #include "vrnchess/movegen/move_generator.h"
 
 #include <algorithm>
@@ -28,7 +29,8 @@ public:
             engine.listener->iterationDone({outcome.depth, outcome.score, readClock() - start,
                                             outcome.adopted ? 0 : s.nodes, engine.thinkNodes(),
                                             outcome.selectiveDepth, s.bestLine,
-                                            std::min<int>(s.bestLineShown, MaxPly), outcome.cutOff, outcome.bound});
+                                            std::min<int>(s.bestLineShown, MaxPly), outcome.cutOff, outcome.bound,
+                                            outcome.lineNumber});
         // The search sees the node count only every 1024 moves, which a
         // search answered from the table may never make.
         return !outcome.cutOff && s.totalNodes < limits.nodes;
@@ -83,7 +85,10 @@ Move Engine::think(const ThinkLimits& limits)
     search->nextProgress = readClock() + SearchProgress::ProgressInterval;
     if (helpers)
         helpers->start(*board, deepening.depth, limits.rootMoves);
-    deepen(*search, *board, helpers.get(), deepening, &duties);
+    if (limits.lines > 1)
+        deepenLines(*search, *board, limits.lines, deepening, duties);
+    else
+        deepen(*search, *board, helpers.get(), deepening, &duties);
     if (helpers)
         helpers->stop();
     search->nodeLimit = NoNodeLimit;

@@ -30,6 +30,9 @@ struct ThinkLimits {
     // legal move. Moves that are not legal at the root are passed over, and
     // when none is, every move is searched.
     std::vector<Move> rootMoves;
+    // Best lines found and reported at each depth (UCI's MultiPV); the
+    // move is the first line's. See deepenLines.
+    int lines = 1;
 
     bool operator==(const ThinkLimits&) const = default;
 };

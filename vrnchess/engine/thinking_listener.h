@@ -23,6 +23,9 @@ struct IterationReport {
     // Exact, or the bound a score outside the aspiration window is; the same
     // depth is then searched again.
     Bound bound = Exact;
+    // In a think of several lines (ThinkLimits::lines), the rank of this
+    // one, 1 for the best; 0 in a think of one line.
+    int lineNumber = 0;
 };
 
 // Receives every iteration of a think. Each front end prints it its own

@@ -57,7 +57,10 @@ void InfoPrinter::iterationDone(const IterationReport& report)
         return;
     }
     std::string text = "info depth " + std::to_string(report.depth) + " seldepth "
-                       + std::to_string(report.selectiveDepth) + " score " + uciScoreText(report.score);
+                       + std::to_string(report.selectiveDepth);
+    if (report.lineNumber > 0)
+        text += " multipv " + std::to_string(report.lineNumber);
+    text += " score " + uciScoreText(report.score);
     if (report.bound == LowerBound)
         text += " lowerbound";
     else if (report.bound == UpperBound)

@@ -3,10 +3,12 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/version.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/movegen/same_move.h"
 #include "vrnchess/uci/clock_watch.h"
 #include "vrnchess/uci/go_request.h"
 #include "vrnchess/uci/hash_size.h"
 #include "vrnchess/uci/info_printer.h"
+#include "vrnchess/uci/ponder_clock.h"
 #include "vrnchess/uci/position_command.h"
 #include "vrnchess/uci/uci_move.h"
 #include "vrnchess/uci/uci_output.h"
@@ -40,6 +42,9 @@ constexpr std::int64_t MaxMoveOverhead = 5000;
 // The depth of a search that would only end at `stop` when it has to run on
 // the input thread, which reads no `stop` while it searches.
 constexpr int InputThreadDepth = 8;
+
+// The most lines MultiPV asks for; no position has as many legal moves.
+constexpr std::int64_t MaxMultiPv = 256;
 
 // Words of a message that come from the input are cut to this length.
 constexpr std::size_t ShownLength = 40;
@@ -123,7 +128,9 @@ std::optional<std::int64_t> optionNumber(std::string_view text, std::int64_t lea
 // The machine's hardware threads, at least 1 (the count may be unknown).
 std::int64_t maxThreads() { return std::max<std::int64_t>(std::thread::hardware_concurrency(), 1); }
 
-class UciDriver {
+// The driver listens to the think itself, in front of the printer, to end a
+// search that a ponderhit put on a clock whose soft limit has passed.
+class UciDriver final : public ThinkingListener {
 public:
     UciDriver(Engine& e, std::istream& in, std::ostream& out)
         : engine(e), input(in), output(out), scratch(std::make_unique<Board>(e.position())),
@@ -144,6 +151,9 @@ public:
     void identify();
     void run();
 
+    void iterationDone(const IterationReport& report) override;
+    SearchProgress* progress() override { return printer ? printer->progress() : nullptr; }
+
 private:
     // Acts on one line's words; false at `quit`.
     bool handle(std::span<const std::string_view> words);
@@ -151,8 +161,14 @@ private:
     void setPosition(std::span<const std::string_view> words);
     void go(std::span<const std::string_view> words);
     // On the engine's think thread once the think has chosen: waits for
-    // `stop` if asked to, then answers.
-    void answer(const Move& chosen, bool waitForStop);
+    // `stop` if asked to (`mateFound`: a `go mate` need not), and while
+    // pondering also for `ponderhit`, then answers.
+    void answer(const Move& chosen, bool mateFound);
+    // `ponderhit`: the search goes on as a search on its `go`'s clock.
+    void ponderHit();
+    // The reply the interface may ponder on after `move`: the second move
+    // of the think's line, when it has one that is legal there.
+    Move ponderMove(const Move& move);
     // Ends a running search at once; returns after its `bestmove`.
     void stopSearch();
 
@@ -160,6 +176,8 @@ private:
     std::istream& input;
     UciOutput output;
     std::int64_t moveOverhead = DefaultMoveOverhead;
+    int multiPv = 1;
+    bool ponderOption = false; // the interface ponders: bestmove names the reply expected
     std::unique_ptr<Board> scratch; // a position being set up
     std::unique_ptr<Board> root;    // the searched position, for checking what is printed
     // Why the last `position` was refused; while set, no position is
@@ -171,6 +189,10 @@ private:
     std::condition_variable stopSignal;
     bool searching = false; // a search was started and has not been stopped
     bool stopped = false;   // `stop` (or its like) came
+    // Under stopMutex, like `stopped`: the running search's `go` waits for
+    // `stop` once off pondering, and its ponder clock.
+    bool waitForStop = false;
+    PonderClock ponder;
 };
 
 void UciDriver::identify()
@@ -184,6 +206,9 @@ void UciDriver::identify()
     output.line("option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead)
                 + " min 0 max " + std::to_string(MaxMoveOverhead));
     output.line("option name Search type combo default scaling var scaling var classic");
+    output.line("option name MultiPV type spin default 1 min 1 max " + std::to_string(MaxMultiPv));
+    output.line("option name Ponder type check default false");
+    output.line("option name UCI_AnalyseMode type check default false");
     for (const std::string& option : weightOptionLines(engine))
         output.line(option);
     output.line("uciok");
@@ -216,8 +241,10 @@ bool UciDriver::handle(std::span<const std::string_view> words)
         identify();
     } else if (command == "debug" || command == "register") {
         // Nothing to switch on, nothing to register.
-    } else if (command == "stop" || command == "ponderhit") {
+    } else if (command == "stop") {
         stopSearch();
+    } else if (command == "ponderhit") {
+        ponderHit();
     } else if (command == "quit") {
         stopSearch();
         return false;
@@ -298,6 +325,22 @@ void UciDriver::setOption(std::span<const std::string_view> words)
             engine.setSearchRules(SearchRules::classic());
         else
             output.note("setoption Search: the value must be scaling or classic; nothing changed");
+    } else if (key == "multipv") {
+        const auto count = optionNumber(value, 1, MaxMultiPv);
+        if (!count) {
+            output.note("setoption MultiPV: the value must be a whole number from 1 to " + std::to_string(MaxMultiPv));
+            return;
+        }
+        multiPv = static_cast<int>(*count);
+    } else if (key == "ponder" || key == "uci_analysemode") {
+        const std::string choice = lowered(value);
+        if (choice != "true" && choice != "false") {
+            output.note("setoption " + name + ": the value must be true or false; nothing changed");
+            return;
+        }
+        // Analysis asks for nothing the search does not already do.
+        if (key == "ponder")
+            ponderOption = choice == "true";
     } else if (const auto note = setWeightOption(engine, key, value)) {
         if (!note->empty())
             output.note(*note);
@@ -330,34 +373,41 @@ void UciDriver::go(std::span<const std::string_view> words)
     const GoRequest request = parseGo(words, notes);
     *root = engine.position();
     const int side = root->sideToMove;
+    const std::int64_t goTime = readClock();
+    // Pondering searches without the clock that a ponderhit brings in.
     ThinkLimits limits = thinkLimits(request, side, moveOverhead);
+    GoRequest onClock = request;
+    onClock.ponder = false;
+    const ThinkLimits clockLimits = thinkLimits(onClock, side, moveOverhead);
     limits.rootMoves = chosenMoves(*root, request.searchMoves, notes);
+    limits.lines = multiPv;
     for (const std::string& note : notes)
         output.note(note);
-    if (request.ponder)
-        output.note("pondering is not supported: go ponder searches until stop or ponderhit");
-    const bool waitForStop = waitsForStop(request, side);
     const std::int64_t mate = request.mate.value_or(0);
 
     printer = std::make_unique<InfoPrinter>(output, *root, engine);
-    engine.listener = printer.get();
-    stopped = false;
+    engine.listener = this;
+    {
+        const std::lock_guard<std::mutex> lock(stopMutex);
+        stopped = false;
+        waitForStop = waitsForStop(onClock, side);
+        ponder = PonderClock{request.ponder, false, goTime, clockLimits.hardMilliseconds,
+                             clockLimits.softMilliseconds};
+    }
     searching = true;
     // Without the watch's thread the search still keeps its own deadline.
     if (limits.hardMilliseconds < NoTimeLimit)
         clock.arm(std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.hardMilliseconds));
     // A `go mate` that found its mate needs no stop; one that did not goes
     // on as `go infinite` does.
-    const auto done = [this, waitForStop, mate](const Move& chosen) {
-        answer(chosen, waitForStop && !matesWithin(chosen.value, mate));
-    };
+    const auto done = [this, mate](const Move& chosen) { answer(chosen, matesWithin(chosen.value, mate)); };
     std::string error;
     if (engine.startThinking(limits, done, error))
         return;
     // No thread to search on but this one: it reads no input until the
     // search ends, so a search that would wait for `stop` gets a depth.
     clock.disarm();
-    const bool bounded = !waitForStop || limits.depth < MainSearchPlyLimit || limits.nodes < NoNodeLimit
+    const bool bounded = !waitsForStop(request, side) || limits.depth < MainSearchPlyLimit || limits.nodes < NoNodeLimit
                          || limits.hardMilliseconds < NoTimeLimit;
     std::string how = "searching on the input thread";
     if (!bounded) {
@@ -365,19 +415,72 @@ void UciDriver::go(std::span<const std::string_view> words)
         how += " to depth " + std::to_string(InputThreadDepth);
     }
     output.note("could not start the search thread (" + error + "); " + how);
-    stopped = true;
+    {
+        const std::lock_guard<std::mutex> lock(stopMutex);
+        stopped = true;
+    }
     answer(engine.think(limits), false);
     engine.listener = nullptr;
     searching = false;
 }
 
-void UciDriver::answer(const Move& chosen, bool waitForStop)
+void UciDriver::iterationDone(const IterationReport& report)
+{
+    printer->iterationDone(report);
+    if (report.cutOff || report.bound != Exact)
+        return;
+    bool ends = false;
+    {
+        const std::lock_guard<std::mutex> lock(stopMutex);
+        // Only a hit ponder has a clock the think does not keep itself.
+        ends = ponder.hit && !ponder.allowsAnotherIteration(readClock(), engine.searchRules());
+    }
+    // The think ends at a stop request seen after its report, with this
+    // iteration's line, as past its own soft limit.
+    if (ends)
+        engine.stopThinking();
+}
+
+void UciDriver::ponderHit()
+{
+    bool pondering = false;
+    {
+        const std::lock_guard<std::mutex> lock(stopMutex);
+        pondering = searching && ponder.pondering;
+        if (pondering) {
+            ponder.pondering = false;
+            ponder.hit = true;
+            const std::int64_t now = readClock();
+            if (!ponder.allowsAnotherIteration(now, engine.searchRules())) {
+                // The clock had run out while it pondered: the move of the
+                // last completed iteration is played at once.
+                engine.stopThinking();
+            } else if (ponder.deadline() < NoTimeLimit) {
+                // Armed under the lock, so that an answer waiting for the
+                // hit disarms it afterwards.
+                clock.arm(std::chrono::steady_clock::now() + std::chrono::milliseconds(ponder.deadline() - now));
+            }
+        }
+    }
+    if (!pondering) {
+        // A ponderhit without pondering ends the search as `stop` does.
+        stopSearch();
+        return;
+    }
+    // A search that ended while it pondered answers now.
+    stopSignal.notify_all();
+}
+
+void UciDriver::answer(const Move& chosen, bool mateFound)
 {
     clock.disarm();
-    if (waitForStop) {
+    {
         std::unique_lock<std::mutex> lock(stopMutex);
-        stopSignal.wait(lock, [this] { return stopped; });
+        stopSignal.wait(lock,
+                        [&] { return stopped || (!ponder.pondering && !(waitForStop && !mateFound)); });
     }
+    // A ponderhit may have set the clock after the think ended.
+    clock.disarm();
     // The think's move comes from the root's own move list; checked all the
     // same, since an illegal move printed here loses the game.
     Move move = legalMatch(*root, chosen);
@@ -387,7 +490,25 @@ void UciDriver::answer(const Move& chosen, bool waitForStop)
         if (moves.count > 0)
             move = moves.moves[0];
     }
-    output.line("bestmove " + uciMoveText(move));
+    std::string text = "bestmove " + uciMoveText(move);
+    if (ponderOption) {
+        const Move reply = ponderMove(move);
+        if (!reply.isNone())
+            text += " ponder " + uciMoveText(reply);
+    }
+    output.line(text);
+}
+
+Move UciDriver::ponderMove(const Move& move)
+{
+    const Search& search = *engine.search;
+    if (move.isNone() || search.bestLineShown < 2 || !sameMove(search.bestLine[0], move)
+        || root->historyCount >= HistoryCapacity)
+        return Move{};
+    root->makeMove(move);
+    const Move reply = legalMatch(*root, search.bestLine[1]);
+    root->unmakeMove();
+    return reply;
 }
 
 void UciDriver::stopSearch()

@@ -1,0 +1,146 @@
+#include "vrnchess/engine/multi_line_deepening.h"
+
+#include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/movegen/same_move.h"
+#include "vrnchess/search/aspiration.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vrnchess {
+
+namespace {
+
+// One line of a depth, as Search::bestLine keeps it.
+struct FoundLine {
+    Move moves[MaxPly];
+    int length = 0;
+    int shown = 0;
+    int score = 0;
+    int selectiveDepth = 0;
+};
+
+void keep(const Search& search, FoundLine& line)
+{
+    std::copy(std::begin(search.bestLine), std::end(search.bestLine), std::begin(line.moves));
+    line.length = search.bestLineLength;
+    line.shown = search.bestLineShown;
+    line.score = search.bestLine[0].value;
+    line.selectiveDepth = search.selectiveDepth;
+}
+
+void load(const FoundLine& line, Search& search)
+{
+    std::copy(std::begin(line.moves), std::end(line.moves), std::begin(search.bestLine));
+    search.bestLineLength = line.length;
+    search.bestLineShown = line.shown;
+}
+
+bool foundAlready(const std::vector<FoundLine>& found, const Move& move)
+{
+    return std::any_of(found.begin(), found.end(), [&](const FoundLine& line) { return sameMove(line.moves[0], move); });
+}
+
+// What the think's own search fields were, put back however it ends.
+struct SearchSettings {
+    Search& search;
+    std::vector<Move> chosenRootMoves = search.chosenRootMoves;
+    const std::atomic<int>* completedDepth = search.completedDepth;
+    ~SearchSettings()
+    {
+        search.chosenRootMoves = std::move(chosenRootMoves);
+        search.completedDepth = completedDepth;
+    }
+};
+
+} // namespace
+
+void deepenLines(Search& search, Board& root, int lineCount, const DeepeningLimits& limits,
+                 MainThreadDuties& duties)
+{
+    MoveList rootMoves;
+    generateMoves(root, rootMoves);
+    keepChosenMoves(rootMoves, search.chosenRootMoves);
+    search.totalNodes = 0;
+    if (rootMoves.count == 0 || limits.depth < 1)
+        return;
+    search.bestLine[0] = rootMoves.moves[0];
+    search.bestLine[0].value = 0;
+    search.bestLineLength = 1;
+    search.bestLineShown = 1;
+
+    const SearchSettings settings{search};
+    // The helpers complete iterations of every root move; one of them must
+    // not cut off the search of a single line.
+    search.completedDepth = nullptr;
+    const int count = std::min(lineCount, rootMoves.count);
+    const std::int64_t deadline = duties.deadline();
+    std::vector<FoundLine> previous;
+    std::vector<FoundLine> found;
+    previous.reserve(static_cast<std::size_t>(count));
+    found.reserve(static_cast<std::size_t>(count));
+    for (int depth = 1;; ++depth) {
+        found.clear();
+        bool cutOff = false;
+        for (int i = 0; i < count; ++i) {
+            search.chosenRootMoves.clear();
+            for (int m = 0; m < rootMoves.count; ++m)
+                if (!foundAlready(found, rootMoves.moves[m]))
+                    search.chosenRootMoves.push_back(rootMoves.moves[m]);
+            // The move order follows the best line of the depth before
+            // whose move is still to be searched.
+            const auto follow = std::find_if(previous.begin(), previous.end(), [&](const FoundLine& line) {
+                return !foundAlready(found, line.moves[0]);
+            });
+            if (follow != previous.end())
+                load(*follow, search);
+            search.searchRoot(root, depth, -AspirationWindow::Full, AspirationWindow::Full, deadline);
+            if (search.cutOff) {
+                cutOff = true;
+                break;
+            }
+            found.emplace_back();
+            keep(search, found.back());
+        }
+        if (cutOff) {
+            // The first line of this depth when it was completed; otherwise
+            // what the search kept of it (the line of the depth before, or
+            // under Search::rules the best move searched in full).
+            if (!found.empty())
+                load(found.front(), search);
+            IterationOutcome outcome;
+            outcome.depth = depth;
+            outcome.score = search.bestLine[0].value;
+            outcome.cutOff = true;
+            outcome.selectiveDepth = search.selectiveDepth;
+            duties.goOn(outcome);
+            return;
+        }
+        // Scores of one depth can come out of order where the table holds
+        // results of another window; the lines are shown best first.
+        std::stable_sort(found.begin(), found.end(),
+                         [](const FoundLine& a, const FoundLine& b) { return a.score > b.score; });
+        previous.swap(found);
+        bool goOn = true;
+        for (int i = 0; i < count; ++i) {
+            const FoundLine& line = previous[static_cast<std::size_t>(i)];
+            load(line, search);
+            IterationOutcome outcome;
+            outcome.depth = depth;
+            outcome.score = line.score;
+            outcome.selectiveDepth = line.selectiveDepth;
+            outcome.lineNumber = i + 1;
+            goOn = duties.goOn(outcome) && goOn;
+        }
+        load(previous.front(), search);
+        if (!goOn || search.stopRequested.load(std::memory_order_relaxed))
+            return;
+        // A proven mate in the best line ends the deepening as with one line.
+        if (previous.front().score > MateFound || previous.front().score < -MateFound)
+            return;
+        if (depth >= limits.depth || !duties.beginAnother())
+            return;
+    }
+}
+
+} // namespace vrnchess
