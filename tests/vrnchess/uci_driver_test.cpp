@@ -12,6 +12,7 @@
 #include "vrnchess/uci/go_request.h"
 #include "vrnchess/uci/hash_size.h"
 #include "vrnchess/uci/info_printer.h"
+#include "vrnchess/uci/ponder_clock.h"
 #include "vrnchess/uci/uci_loop.h"
 #include "vrnchess/uci/uci_move.h"
 
@@ -66,6 +67,9 @@ const std::string Handshake = "id name vrnchess 1.0\n"
                               + "\n"
                                 "option name Move Overhead type spin default 50 min 0 max 5000\n"
                                 "option name Search type combo default scaling var scaling var classic\n"
+                                "option name MultiPV type spin default 1 min 1 max 256\n"
+                                "option name Ponder type check default false\n"
+                                "option name UCI_AnalyseMode type check default false\n"
                               + weightOptionsText() + "uciok\n";
 
 // Input that blocks until the test gives the next text, or ends it.
@@ -237,7 +241,7 @@ std::vector<std::string> lastLine(const std::string& text)
 void expectSoundSearch(const std::string& text, const std::string& fen)
 {
     static const std::regex iteration(
-        "info depth [0-9]+ seldepth [0-9]+ score (cp -?[0-9]+|mate -?[1-9][0-9]*)( lowerbound| upperbound)? "
+        "info depth [0-9]+ seldepth [0-9]+( multipv [1-9][0-9]*)? score (cp -?[0-9]+|mate -?[1-9][0-9]*)( lowerbound| upperbound)? "
         "nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?");
     static const std::regex cutOff("info nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+");
     static const std::regex answer("bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)");
@@ -295,7 +299,15 @@ TEST(UciDriver, BadCommandsGetAnInfoStringAndChangeNothing)
         {std::string(100, 'x'), "info string unknown command: " + std::string(40, 'x') + "...\n"},
         {std::string(70000, 'y'), "info string line longer than 65536 characters ignored\n"},
         {"setoption", "info string setoption: expected setoption name NAME [value VALUE]\n"},
-        {"setoption name Ponder value true", "info string setoption: unknown option Ponder; nothing changed\n"},
+        {"setoption name Pondering value true", "info string setoption: unknown option Pondering; nothing changed\n"},
+        {"setoption name Ponder value yes",
+         "info string setoption Ponder: the value must be true or false; nothing changed\n"},
+        {"setoption name UCI_AnalyseMode", 
+         "info string setoption UCI_AnalyseMode: the value must be true or false; nothing changed\n"},
+        {"setoption name MultiPV value 0",
+         "info string setoption MultiPV: the value must be a whole number from 1 to 256\n"},
+        {"setoption name MultiPV value 257",
+         "info string setoption MultiPV: the value must be a whole number from 1 to 256\n"},
         {"setoption name Search value fast",
          "info string setoption Search: the value must be scaling or classic; nothing changed\n"},
         {"setoption name Move Overhead value -3",
@@ -729,11 +741,12 @@ TEST(UciDriver, CommandsDuringASearchEndItFirst)
     // A new position ends the search, which answers for the old one.
     EXPECT_NE(uci.ask("position startpos moves e2e4").find("bestmove"), std::string::npos);
     EXPECT_EQ(uci.engine.board->historyCount, 1);
+    // A ponderhit on a go without a clock goes on as go infinite does.
     from = uci.output.text().size();
     uci.send("go ponder");
-    ASSERT_TRUE(uci.output.waitFor(
-        "info string pondering is not supported: go ponder searches until stop or ponderhit\n", from));
-    uci.send("ponderhit");
+    ASSERT_TRUE(uci.output.waitFor("info depth 2 ", from));
+    EXPECT_EQ(uci.ask("ponderhit").find("bestmove"), std::string::npos);
+    uci.send("stop");
     ASSERT_TRUE(uci.output.waitFor("bestmove", from));
 }
 
@@ -1247,6 +1260,289 @@ TEST(UciDriver, AGoAnswersWhenNoThreadCanStart)
     EXPECT_EQ(notes[3].rfind(prefix, 0), 0u) << notes[3];
     for (const std::string& answer : answers)
         EXPECT_NE(answer, "bestmove 0000");
+}
+
+
+// The lines of the deepest depth of a MultiPV search: multipv number, score
+// text and the line's moves.
+struct ShownLine {
+    int number = 0;
+    std::string score;
+    std::vector<std::string> moves;
+};
+
+std::vector<ShownLine> deepestLines(const std::string& text)
+{
+    static const std::regex line("info depth ([0-9]+) seldepth [0-9]+ multipv ([0-9]+) score (cp -?[0-9]+|mate -?[0-9]+) "
+                                 "nodes .* pv (.*)");
+    std::vector<ShownLine> lines;
+    int deepest = 0;
+    for (const std::string& row : linesOf(text)) {
+        std::smatch match;
+        if (!std::regex_match(row, match, line))
+            continue;
+        const int depth = std::stoi(match[1]);
+        if (depth > deepest) {
+            deepest = depth;
+            lines.clear();
+        }
+        ShownLine shown;
+        shown.number = std::stoi(match[2]);
+        shown.score = match[3];
+        std::istringstream words(match[4].str());
+        for (std::string word; words >> word;)
+            shown.moves.push_back(word);
+        lines.push_back(shown);
+    }
+    return lines;
+}
+
+int centipawns(const std::string& score) { return score.rfind("mate ", 0) == 0 ? 100000 : std::stoi(score.substr(3)); }
+
+// The score a search of `move` alone shows at `depth`, on a fresh engine.
+std::string scoreOfMoveAlone(const std::string& position, const std::string& move, int depth)
+{
+    UciSession uci;
+    uci.ask(position);
+    const std::string text = uci.search("go depth " + std::to_string(depth) + " searchmoves " + move);
+    const std::string key = "info depth " + std::to_string(depth) + " ";
+    std::string score;
+    for (const std::string& row : linesOf(text))
+        if (row.rfind(key, 0) == 0 && row.find(" upperbound") == std::string::npos
+            && row.find(" lowerbound") == std::string::npos) {
+            const std::size_t at = row.find(" score ") + 7;
+            const std::size_t end = row.find(" nodes ");
+            score = row.substr(at, end - at);
+        }
+    return score;
+}
+
+TEST(UciMultiPv, ThreeBestLinesEachWithItsOwnScoreBestFirst)
+{
+    const struct {
+        const char* fen;
+        int depth;
+        const char* best;
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 3, "a1a8"},     // mate in one: the search ends at depth 1
+        {"4k3/8/8/8/3q4/8/8/3QK3 w - - 0 1", 3, "d1d4"},      // one capture wins the queen
+        {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 3, nullptr}, // quiet
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const std::string position = std::string("position fen ") + c.fen;
+        UciSession uci;
+        uci.ask("setoption name MultiPV value 3");
+        uci.ask(position);
+        const std::string text = uci.search("go depth " + std::to_string(c.depth));
+        expectSoundSearch(text, c.fen);
+        const std::vector<ShownLine> lines = deepestLines(text);
+        ASSERT_EQ(lines.size(), 3u) << text;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(lines[i].number, i + 1);
+            ASSERT_FALSE(lines[i].moves.empty());
+            if (i > 0) {
+                EXPECT_GE(centipawns(lines[i - 1].score), centipawns(lines[i].score)) << text;
+                for (int j = 0; j < i; ++j)
+                    EXPECT_NE(lines[i].moves[0], lines[j].moves[0]) << text;
+            }
+        }
+        EXPECT_EQ(bestMoveOf(text), lines[0].moves[0]);
+        if (c.best) {
+            EXPECT_EQ(lines[0].moves[0], c.best);
+        }
+        // Each line's score is its move's own at that depth: what a search
+        // of that move alone finds, never a bound left by the better lines.
+        const int depth = std::stoi(text.substr(text.rfind("info depth ") + 11));
+        for (const ShownLine& line : lines)
+            EXPECT_EQ(line.score, scoreOfMoveAlone(position, line.moves[0], depth)) << line.moves[0];
+    }
+}
+
+TEST(UciMultiPv, TheMateAndTheCaptureStandOutOfTheOtherLines)
+{
+    UciSession uci;
+    uci.ask("setoption name MultiPV value 3");
+    uci.ask("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    std::vector<ShownLine> lines = deepestLines(uci.search("go depth 6"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].score, "mate 1");
+    EXPECT_EQ(lines[1].score.substr(0, 3), "cp ");
+    EXPECT_EQ(lines[2].score.substr(0, 3), "cp ");
+    uci.ask("position fen 4k3/8/8/8/3q4/8/8/3QK3 w - - 0 1");
+    lines = deepestLines(uci.search("go depth 6"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_GE(centipawns(lines[0].score), 900);
+    EXPECT_LE(centipawns(lines[1].score), 100);
+    EXPECT_LE(centipawns(lines[2].score), 100);
+}
+
+TEST(UciMultiPv, MoreLinesThanMovesShowsEveryMoveOnceAtEveryDepth)
+{
+    const struct {
+        const char* go;
+        std::vector<std::string> moves;
+    } cases[] = {
+        {"go depth 4", {"a1a2", "a1b1", "a1b2"}},
+        {"go depth 4 searchmoves a1b1 a1a2", {"a1a2", "a1b1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.go);
+        UciSession uci;
+        uci.ask("setoption name MultiPV value 64");
+        uci.ask("position fen 7k/8/8/8/8/7r/8/K7 w - - 0 1");
+        const std::string text = uci.search(c.go);
+        expectSoundSearch(text, "7k/8/8/8/8/7r/8/K7 w - - 0 1");
+        for (int depth = 1; depth <= 4; ++depth) {
+            std::vector<std::string> shown;
+            for (const std::string& row : linesOf(text))
+                if (row.rfind("info depth " + std::to_string(depth) + " ", 0) == 0)
+                    shown.push_back(row.substr(row.find(" pv ") + 4, 4));
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(shown, c.moves) << depth << "\n" << text;
+        }
+    }
+}
+
+TEST(UciMultiPv, OneLineShowsNoMultipvAndSeveralThreadsShowEveryLine)
+{
+    UciSession uci;
+    uci.ask("position startpos");
+    EXPECT_EQ(uci.search("go depth 4").find("multipv"), std::string::npos);
+    uci.ask("setoption name Threads value 3");
+    uci.ask("setoption name MultiPV value 4");
+    const std::string text = uci.search("go depth 6");
+    expectSoundSearch(text, StartFen);
+    // Every depth shows its four lines, numbered in order.
+    for (int depth = 1; depth <= 6; ++depth) {
+        std::string numbers;
+        for (const std::string& row : linesOf(text))
+            if (row.rfind("info depth " + std::to_string(depth) + " ", 0) == 0)
+                numbers += row.substr(row.find(" multipv ") + 9, 1);
+        EXPECT_EQ(numbers, "1234") << depth;
+    }
+    const std::vector<ShownLine> lines = deepestLines(text);
+    ASSERT_EQ(lines.size(), 4u) << text;
+    EXPECT_EQ(bestMoveOf(text), lines[0].moves[0]);
+}
+
+// The bestmove line's move and ponder move, checked legal one after the other.
+void expectPonderAnswer(const std::string& text, const std::string& fen)
+{
+    static const std::regex answer("bestmove ([a-h][1-8][a-h][1-8][qrbn]?) ponder ([a-h][1-8][a-h][1-8][qrbn]?)");
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_FALSE(lines.empty());
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(lines.back(), match, answer)) << lines.back();
+    Board board;
+    ASSERT_TRUE(board.loadFen(fen));
+    std::string error;
+    const Move move = uciMoveFromText(board, match[1].str(), error);
+    ASSERT_FALSE(move.isNone()) << error;
+    board.makeMove(move);
+    EXPECT_FALSE(uciMoveFromText(board, match[2].str(), error).isNone()) << error;
+}
+
+TEST(UciPonder, ASearchEndedWhilePonderingAnswersOnlyAtThePonderhit)
+{
+    UciSession uci;
+    uci.ask("setoption name Ponder value true");
+    uci.ask("position startpos moves e2e4 e7e5");
+    const std::size_t from = uci.output.text().size();
+    uci.send("go ponder wtime 60000 btime 60000 depth 4");
+    ASSERT_TRUE(uci.output.waitFor("info depth 4 ", from));
+    // Nothing is played for a position that may not come.
+    EXPECT_EQ(uci.ask("isready").find("bestmove"), std::string::npos);
+    EXPECT_EQ(uci.output.text().find("bestmove", from), std::string::npos);
+    uci.send("ponderhit");
+    ASSERT_TRUE(uci.output.waitFor("bestmove", from));
+    ASSERT_TRUE(uci.waitForLineEnd(from));
+    expectPonderAnswer(uci.output.text().substr(from),
+                       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
+}
+
+TEST(UciPonder, APonderhitPutsTheSearchOnTheClockOfItsGo)
+{
+    UciSession uci;
+    uci.ask("setoption name Ponder value true");
+    uci.ask("position startpos moves e2e4");
+    const std::size_t from = uci.output.text().size();
+    uci.send("go ponder wtime 2000 btime 2000");
+    ASSERT_TRUE(uci.output.waitFor("info depth 2 ", from));
+    uci.send("ponderhit");
+    // Without the clock the search would go on until stop.
+    ASSERT_TRUE(uci.output.waitFor("bestmove", from));
+    ASSERT_TRUE(uci.waitForLineEnd(from));
+    expectPonderAnswer(uci.output.text().substr(from), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+}
+
+TEST(UciPonder, APonderhitAfterTheClockHasRunOutAnswersAtOnce)
+{
+    UciSession uci;
+    uci.ask("position startpos");
+    const std::size_t from = uci.output.text().size();
+    uci.send("go ponder wtime 300 btime 300");
+    ASSERT_TRUE(uci.output.waitFor("info depth 3 ", from));
+    // Twice the clock: the time since go counts, so nothing is left.
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(uci.output.text().find("bestmove", from), std::string::npos);
+    uci.send("ponderhit");
+    ASSERT_TRUE(uci.output.waitFor("bestmove", from, 3s));
+    ASSERT_TRUE(uci.waitForLineEnd(from));
+    const std::string text = uci.output.text().substr(from);
+    expectSoundSearch(text, StartFen);
+    // Ponder off: the move alone.
+    EXPECT_EQ(text.find(" ponder "), std::string::npos);
+}
+
+TEST(UciPonder, AMissIsAStopThenTheRealPositionAndGo)
+{
+    UciSession uci;
+    uci.ask("setoption name Ponder value true");
+    uci.ask("position startpos moves e2e4 e7e5");
+    std::size_t from = uci.output.text().size();
+    uci.send("go ponder wtime 60000 btime 60000");
+    ASSERT_TRUE(uci.output.waitFor("info depth 3 ", from));
+    // stop while pondering answers at once; the interface drops that move.
+    uci.send("stop");
+    ASSERT_TRUE(uci.output.waitFor("bestmove", from, 3s));
+    ASSERT_TRUE(uci.waitForLineEnd(from));
+    expectPonderAnswer(uci.output.text().substr(from),
+                       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
+    uci.ask("position startpos moves e2e4 c7c5");
+    from = uci.output.text().size();
+    const std::string text = uci.search("go depth 5");
+    const std::string fen = "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
+    std::string lines = text.substr(0, text.rfind("bestmove"));
+    EXPECT_NE(lines.find("info depth 5 "), std::string::npos);
+    expectSoundSearch(lines + "bestmove " + bestMoveOf(text).substr(0, bestMoveOf(text).find(' ')) + "\n", fen);
+    expectPonderAnswer(text, fen);
+}
+
+TEST(UciPonder, TheClockOfAHitPonderAllowsWhatTheGoAllowedSinceItsStart)
+{
+    PonderClock clock;
+    clock.start = 1000;
+    clock.hardMilliseconds = 400;
+    clock.softMilliseconds = 150;
+    const struct {
+        std::int64_t now;
+        SearchRules rules;
+        bool another;
+    } cases[] = {
+        {1100, SearchRules::classic(), true},  {1149, SearchRules::classic(), true},
+        {1150, SearchRules::classic(), false}, {1100, SearchRules::scaling(), true},
+        {5000, SearchRules::classic(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clock.allowsAnotherIteration(c.now, c.rules), c.another) << c.now;
+    clock.softMilliseconds = NoTimeLimit;
+    EXPECT_FALSE(clock.allowsAnotherIteration(1201, SearchRules::scaling())); // past half the hard limit
+    EXPECT_TRUE(clock.allowsAnotherIteration(1201, SearchRules::classic()));
+    EXPECT_FALSE(clock.allowsAnotherIteration(1400, SearchRules::classic()));
+    EXPECT_EQ(clock.deadline(), 1400);
+    clock.hardMilliseconds = NoTimeLimit;
+    EXPECT_EQ(clock.deadline(), NoTimeLimit);
 }
 
 } // namespace
