@@ -16,9 +16,9 @@
 
 namespace vrnchess {
 
-// The helper threads of a parallel think. While the main thread thinks, each
-// helper searches the same root by iterative deepening of its own on the
-// shared table, so that the main thread finds much of its tree already
+// The helper threads of a parallel think, parked between thinks. While the
+// main thread thinks, each helper searches the same root on the shared
+// table, by the iterative deepening every thread runs (deepen), so that the main thread finds much of its tree already
 // searched. Helpers decide nothing: the main thread reports and decides on
 // what they find, through the table and through the iterations they
 // complete.
@@ -28,10 +28,10 @@ namespace vrnchess {
 // position another is on searches the position's brothers first
 // (BusyPositions). Each thread, the main one included, offers every
 // iteration it completes inside its window, and the first one of each depth
-// is kept. A helper goes on one deeper than the deepest kept iteration. The
-// main thread drops its iteration as soon as its depth is kept (its search
-// watches `completedDepth`), takes the kept one as its own, reports it and
-// decides on it.
+// is kept. A thread that comes to a depth already kept takes the kept
+// iteration as its own and goes on one deeper. The main thread also drops
+// its iteration as soon as its depth is kept (its search watches
+// `completedDepth`), then reports the kept one and decides on it.
 //
 // Each helper owns its Search (line tables, node counters, evaluation) and
 // lives on one thread for the object's life, so the thread's history table
