@@ -40,7 +40,7 @@ public:
     {
         const std::int64_t elapsed = readClock() - start;
         return elapsed < limits.softMilliseconds
-               && engine.search->rules.iterationFits(elapsed, limits.hardMilliseconds);
+               && engine.search->rules.iterationFits(elapsed, limits.softMilliseconds, limits.hardMilliseconds);
     }
 
 private:

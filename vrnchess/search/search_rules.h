@@ -27,11 +27,12 @@ struct SearchRules {
     bool operator==(const SearchRules&) const = default;
 
     // Whether an iteration begun `elapsed` ms into a think is expected to
-    // end before the hard limit: the next depth takes about as long as all
-    // the depths before it together, often longer.
-    bool iterationFits(std::int64_t elapsed, std::int64_t hardLimit) const
+    // end in its time: the next depth takes about as long as all the depths
+    // before it together, often longer, so it should end by the soft limit
+    // (the time the move was planned to take) and must end by the hard one.
+    bool iterationFits(std::int64_t elapsed, std::int64_t softLimit, std::int64_t hardLimit) const
     {
-        return !iterationForecast || elapsed <= hardLimit / 2;
+        return !iterationForecast || (elapsed <= hardLimit / 2 && elapsed <= softLimit / 2);
     }
 
     static constexpr SearchRules classic() { return {}; }
