@@ -244,12 +244,21 @@ void expectSoundSearch(const std::string& text, const std::string& fen)
         "info depth [0-9]+ seldepth [0-9]+( multipv [1-9][0-9]*)? score (cp -?[0-9]+|mate -?[1-9][0-9]*)( lowerbound| upperbound)? "
         "nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?");
     static const std::regex cutOff("info nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+");
+    static const std::regex rootMove("info currmove ([a-h][1-8][a-h][1-8][qrbn]?) currmovenumber [1-9][0-9]*");
     static const std::regex answer("bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)");
     const std::vector<std::string> lines = linesOf(text);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(std::regex_match(lines.back(), answer)) << lines.back();
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         const std::string& line = lines[i];
+        std::smatch current;
+        if (std::regex_match(line, current, rootMove)) {
+            Board board;
+            ASSERT_TRUE(board.loadFen(fen));
+            std::string error;
+            EXPECT_FALSE(uciMoveFromText(board, current[1].str(), error).isNone()) << line << ": " << error;
+            continue;
+        }
         EXPECT_TRUE(std::regex_match(line, iteration) || std::regex_match(line, cutOff)) << line;
         const std::size_t at = line.find(" pv ");
         if (at == std::string::npos)
@@ -274,6 +283,7 @@ void expectSoundSearch(const std::string& text, const std::string& fen)
 }
 
 constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* KiwipeteFen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 TEST(UciDriver, HandshakeAndReadiness)
 {
@@ -1165,6 +1175,32 @@ TEST(UciDriver, TheSearchOptionSelectsTheRulesAndClassicSearchesAsTheConsole)
     const std::vector<std::int64_t> counts = nodesAtDepth(uci.search("go depth 6"), 6);
     ASSERT_FALSE(counts.empty());
     EXPECT_EQ(counts.back(), expected);
+}
+
+// A search cut off by its node count plays the move of the last line it
+// showed: under the scaling rules the cut iteration's best move so far,
+// shown as a lower bound, under the classic ones the last completed line.
+TEST(UciDriver, ACutOffSearchPlaysTheMoveOfItsLastLine)
+{
+    UciSession uci;
+    for (const char* rules : {"scaling", "classic"}) {
+        SCOPED_TRACE(rules);
+        uci.ask(std::string("setoption name Search value ") + rules);
+        bool keptShown = false;
+        for (const char* nodes : {"3000", "20000", "90000", "300000"}) {
+            uci.ask("position fen " + std::string(KiwipeteFen));
+            const std::string text = uci.search(std::string("go nodes ") + nodes);
+            expectSoundSearch(text, KiwipeteFen);
+            ASSERT_FALSE(lastLine(text).empty()) << text;
+            EXPECT_EQ(bestMoveOf(text), lastLine(text).front()) << nodes << "\n" << text;
+            const std::vector<std::string> lines = linesOf(text);
+            ASSERT_GE(lines.size(), 2u);
+            keptShown = keptShown || lines[lines.size() - 2].find(" lowerbound ") != std::string::npos;
+        }
+        if (std::string(rules) == "scaling") {
+            EXPECT_TRUE(keptShown) << "no cut iteration kept a move";
+        }
+    }
 }
 
 // Whatever the number of threads, only one table is held, of the size Hash

@@ -30,7 +30,7 @@ public:
                                             outcome.adopted ? 0 : s.nodes, engine.thinkNodes(),
                                             outcome.selectiveDepth, s.bestLine,
                                             std::min<int>(s.bestLineShown, MaxPly), outcome.cutOff, outcome.bound,
-                                            outcome.lineNumber});
+                                            outcome.lineNumber, outcome.cutOff && s.keptCutLine});
         // The search sees the node count only every 1024 moves, which a
         // search answered from the table may never make.
         return !outcome.cutOff && s.totalNodes < limits.nodes;

@@ -26,6 +26,9 @@ struct IterationReport {
     // In a think of several lines (ThinkLimits::lines), the rank of this
     // one, 1 for the best; 0 in a think of one line.
     int lineNumber = 0;
+    // Cut off, but with the line and score of the best root move it searched
+    // in full (the scaling rules keep it): the root's score is at least that.
+    bool keptCutLine = false;
 };
 
 // Receives every iteration of a think. Each front end prints it its own

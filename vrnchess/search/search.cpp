@@ -397,6 +397,7 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
     cutOff = 0;
     overtaken = 0;
     rootRaised = false;
+    keptCutLine = false;
     deadline = rootDeadline;
     int s = 0;
     try {
@@ -409,8 +410,10 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
         // A root move searched in full inside the window is better than the
         // last iteration's estimate of its best, so it is kept (not when
         // another thread's iteration overtook this one: that one is taken).
-        if (rules.keepCutIteration && rootRaised && !overtaken)
+        if (rules.keepCutIteration && rootRaised && !overtaken) {
             keepRootLine(board, rootScore);
+            keptCutLine = true;
+        }
         totalNodes += nodes;
         publishedNodes.store(totalNodes, std::memory_order_relaxed);
         return 0;

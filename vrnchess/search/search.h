@@ -106,6 +106,8 @@ public:
     // Whether a root move of the current iteration has raised alpha, and
     // the score it raised it to: what an iteration cut off still found.
     bool rootRaised = false;
+    // The iteration was cut off and its root move kept all the same.
+    bool keptCutLine = false;
     std::int32_t rootScore = 0;
     std::int32_t selectiveDepth = 0;
     std::int64_t nodes = 0;

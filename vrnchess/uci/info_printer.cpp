@@ -52,7 +52,9 @@ void InfoPrinter::iterationDone(const IterationReport& report)
 {
     const std::string counters = this->counters(report.totalNodes, report.milliseconds);
     // An iteration cut off found nothing new; only the counters moved on.
-    if (report.cutOff) {
+    // One whose best root move so far is kept shows that move's line, so
+    // that the move played is the one of the last line shown.
+    if (report.cutOff && !report.keptCutLine) {
         output.line("info " + counters);
         return;
     }
@@ -61,7 +63,7 @@ void InfoPrinter::iterationDone(const IterationReport& report)
     if (report.lineNumber > 0)
         text += " multipv " + std::to_string(report.lineNumber);
     text += " score " + uciScoreText(report.score);
-    if (report.bound == LowerBound)
+    if (report.keptCutLine || report.bound == LowerBound)
         text += " lowerbound";
     else if (report.bound == UpperBound)
         text += " upperbound";
