@@ -1567,7 +1567,8 @@ TEST(UciPonder, TheClockOfAHitPonderAllowsWhatTheGoAllowedSinceItsStart)
         bool another;
     } cases[] = {
         {1100, SearchRules::classic(), true},  {1149, SearchRules::classic(), true},
-        {1150, SearchRules::classic(), false}, {1100, SearchRules::scaling(), true},
+        {1150, SearchRules::classic(), false}, {1070, SearchRules::scaling(), true},
+        {1100, SearchRules::scaling(), false}, // past half the planned time
         {5000, SearchRules::classic(), false},
     };
     for (const auto& c : cases)

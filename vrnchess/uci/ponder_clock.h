@@ -27,7 +27,7 @@ struct PonderClock {
     {
         const std::int64_t elapsed = now - start;
         return elapsed < softMilliseconds && elapsed < hardMilliseconds
-               && rules.iterationFits(elapsed, hardMilliseconds);
+               && rules.iterationFits(elapsed, softMilliseconds, hardMilliseconds);
     }
     // Where the hard limit falls, in readClock() milliseconds; NoTimeLimit
     // when the `go` had none.
