@@ -1462,6 +1462,22 @@ TEST(UciMultiPv, OneLineShowsNoMultipvAndSeveralThreadsShowEveryLine)
     EXPECT_EQ(bestMoveOf(text), lines[0].moves[0]);
 }
 
+TEST(UciMultiPv, ASearchCutOffPlaysTheMoveOfTheLastFirstLineShown)
+{
+    for (const int nodes : {300, 2000, 15000, 60000, 250000}) {
+        SCOPED_TRACE(nodes);
+        UciSession uci;
+        uci.ask("setoption name MultiPV value 3");
+        uci.ask("position startpos moves e2e4 c7c5 g1f3");
+        const std::string text = uci.search("go nodes " + std::to_string(nodes));
+        std::string first;
+        for (const std::string& row : linesOf(text))
+            if (row.find(" multipv 1 ") != std::string::npos)
+                first = row.substr(row.find(" pv ") + 4, 4);
+        EXPECT_EQ(bestMoveOf(text), first) << text;
+    }
+}
+
 // The bestmove line's move and ponder move, checked legal one after the other.
 void expectPonderAnswer(const std::string& text, const std::string& fen)
 {

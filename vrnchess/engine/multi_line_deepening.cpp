@@ -102,38 +102,38 @@ void deepenLines(Search& search, Board& root, int lineCount, const DeepeningLimi
             found.emplace_back();
             keep(search, found.back());
         }
-        if (cutOff) {
-            // The first line of this depth when it was completed; otherwise
-            // what the search kept of it (the line of the depth before, or
-            // under Search::rules the best move searched in full).
-            if (!found.empty())
-                load(found.front(), search);
+        if (cutOff && found.empty()) {
+            // Nothing of this depth completed: the line of the depth before,
+            // or under Search::rules the best move of the first line searched
+            // in full, as a think of one line shows it.
             IterationOutcome outcome;
             outcome.depth = depth;
             outcome.score = search.bestLine[0].value;
             outcome.cutOff = true;
             outcome.selectiveDepth = search.selectiveDepth;
+            outcome.lineNumber = 1;
             duties.goOn(outcome);
             return;
         }
         // Scores of one depth can come out of order where the table holds
-        // results of another window; the lines are shown best first.
+        // results of another window; the lines are shown best first. A depth
+        // cut off after some of its lines shows those: they are its best.
         std::stable_sort(found.begin(), found.end(),
                          [](const FoundLine& a, const FoundLine& b) { return a.score > b.score; });
         previous.swap(found);
         bool goOn = true;
-        for (int i = 0; i < count; ++i) {
-            const FoundLine& line = previous[static_cast<std::size_t>(i)];
+        for (std::size_t i = 0; i < previous.size(); ++i) {
+            const FoundLine& line = previous[i];
             load(line, search);
             IterationOutcome outcome;
             outcome.depth = depth;
             outcome.score = line.score;
             outcome.selectiveDepth = line.selectiveDepth;
-            outcome.lineNumber = i + 1;
+            outcome.lineNumber = static_cast<int>(i) + 1;
             goOn = duties.goOn(outcome) && goOn;
         }
         load(previous.front(), search);
-        if (!goOn || search.stopRequested.load(std::memory_order_relaxed))
+        if (cutOff || !goOn || search.stopRequested.load(std::memory_order_relaxed))
             return;
         // A proven mate in the best line ends the deepening as with one line.
         if (previous.front().score > MateFound || previous.front().score < -MateFound)

@@ -18,9 +18,9 @@ namespace vrnchess {
 // through the shared table; the main thread neither takes nor offers
 // iterations, since theirs search every root move together.
 //
-// Returns with search.bestLine holding the first line of the last depth
-// completed; a depth cut off keeps, of what it found, only what the search
-// keeps of a cut-off iteration of its first line.
+// Returns with search.bestLine holding the first line shown last. A depth
+// cut off after some of its lines shows those, its best; one cut off in its
+// first line shows what the search keeps of a cut-off iteration.
 void deepenLines(Search& search, Board& root, int lineCount, const DeepeningLimits& limits,
                  MainThreadDuties& duties);
 
