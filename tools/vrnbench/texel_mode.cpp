@@ -2,6 +2,7 @@
 #include "tools/vrnbench/options.h"
 #include "tools/vrnbench/weights_io.h"
 
+#include "vrnchess/tuning/on_threads.h"
 #include "vrnchess/tuning/pgn_reader.h"
 #include "vrnchess/tuning/texel_fit.h"
 #include "vrnchess/tuning/tuning_positions.h"
@@ -12,7 +13,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace vrnbench {
 
@@ -138,14 +138,7 @@ int texelMode(int argc, char** argv)
                              g % CheckShare == CheckShare - 1 ? checkParts[static_cast<std::size_t>(part)]
                                                               : fitParts[static_cast<std::size_t>(part)]);
     };
-    {
-        std::vector<std::thread> pool;
-        for (int part = 1; part < threads; ++part)
-            pool.emplace_back(extract, part);
-        extract(0);
-        for (std::thread& thread : pool)
-            thread.join();
-    }
+    runOnThreads(threads, extract);
     std::vector<TuningPosition> fitPositions, checkPositions;
     for (int part = 0; part < threads; ++part) {
         fitPositions.insert(fitPositions.end(), fitParts[static_cast<std::size_t>(part)].begin(),

@@ -9,20 +9,27 @@
 
 namespace vrnchess {
 
-void deepen(Search& search, Board& root, HelperPool* pool, const DeepeningLimits& limits, MainThreadDuties* duties)
+bool setUpRoot(Search& search, Board& root, const DeepeningLimits& limits, MoveList& rootMoves)
 {
-    // The root's first move stands for the think until an iteration
-    // completes, so that one cut off at once still has a move.
-    MoveList rootMoves;
     generateMoves(root, rootMoves);
     keepChosenMoves(rootMoves, search.chosenRootMoves);
     search.totalNodes = 0;
     if (rootMoves.count == 0 || limits.depth < 1)
-        return;
+        return false;
+    // The root's first move stands for the think until an iteration
+    // completes, so that one cut off at once still has a move.
     search.bestLine[0] = rootMoves.moves[0];
     search.bestLine[0].value = 0;
     search.bestLineLength = 1;
     search.bestLineShown = 1;
+    return true;
+}
+
+void deepen(Search& search, Board& root, HelperPool* pool, const DeepeningLimits& limits, MainThreadDuties* duties)
+{
+    MoveList rootMoves;
+    if (!setUpRoot(search, root, limits, rootMoves))
+        return;
 
     const std::int64_t deadline = duties ? duties->deadline() : readClock() + NoTimeLimit;
     AspirationWindow window;

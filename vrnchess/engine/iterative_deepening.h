@@ -46,6 +46,12 @@ struct DeepeningLimits {
     int researches = 3;
 };
 
+// The root's moves (only the chosen ones where some of them are legal) and
+// its first move as the think's line until an iteration completes; node
+// counts start again. False when there is nothing to search: no move, or a
+// depth limit of 0.
+bool setUpRoot(Search& search, Board& root, const DeepeningLimits& limits, MoveList& rootMoves);
+
 // The iterative deepening of every thread of a think: the root set-up, the
 // aspiration windows and their re-searches, and in a parallel think the
 // iterations shared through `pool` (offered when completed, taken when

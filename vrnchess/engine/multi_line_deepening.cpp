@@ -59,15 +59,8 @@ void deepenLines(Search& search, Board& root, int lineCount, const DeepeningLimi
                  MainThreadDuties& duties)
 {
     MoveList rootMoves;
-    generateMoves(root, rootMoves);
-    keepChosenMoves(rootMoves, search.chosenRootMoves);
-    search.totalNodes = 0;
-    if (rootMoves.count == 0 || limits.depth < 1)
+    if (!setUpRoot(search, root, limits, rootMoves))
         return;
-    search.bestLine[0] = rootMoves.moves[0];
-    search.bestLine[0].value = 0;
-    search.bestLineLength = 1;
-    search.bestLineShown = 1;
 
     const SearchSettings settings{search};
     // The helpers complete iterations of every root move; one of them must

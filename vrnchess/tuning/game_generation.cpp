@@ -2,6 +2,7 @@
 
 #include "vrnchess/board/random.h"
 #include "vrnchess/search/move_ordering.h"
+#include "vrnchess/tuning/on_threads.h"
 #include "vrnchess/tuning/pgn_writer.h"
 
 #include <atomic>
@@ -10,7 +11,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace vrnchess {
 
@@ -75,12 +75,8 @@ void generateGames(const GenerationSettings& settings, long first, long last, st
             }
         }
     };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < settings.threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& thread : pool)
-        thread.join();
+    auto onThread = [&work](int) { work(); };
+    runOnThreads(settings.threads, onThread);
 }
 
 long countWrittenGames(std::istream& in)

@@ -1,5 +1,6 @@
 #include "vrnchess/tuning/paired_match.h"
 
+#include "vrnchess/tuning/on_threads.h"
 #include "vrnchess/tuning/pgn_writer.h"
 
 #include <atomic>
@@ -7,7 +8,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace vrnchess {
 
@@ -80,12 +80,8 @@ PairedMatchResult playPairedMatch(const PairedMatchSettings& settings, std::ostr
             }
         }
     };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < settings.threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& thread : pool)
-        thread.join();
+    auto onThread = [&work](int) { work(); };
+    runOnThreads(settings.threads, onThread);
     return outcome;
 }
 

@@ -1,10 +1,10 @@
 #include "vrnchess/tuning/texel_fit.h"
 
 #include "vrnchess/eval/evaluation.h"
+#include "vrnchess/tuning/on_threads.h"
 
 #include <cmath>
 #include <memory>
-#include <thread>
 
 namespace vrnchess {
 
@@ -37,12 +37,7 @@ double TexelFit::error(const EvaluationParameters& weights, double k) const
         }
         sums[static_cast<std::size_t>(part)] = sum;
     };
-    std::vector<std::thread> pool;
-    for (int part = 1; part < parts; ++part)
-        pool.emplace_back(run, part);
-    run(0);
-    for (std::thread& thread : pool)
-        thread.join();
+    runOnThreads(parts, run);
     double total = 0.0;
     for (const double sum : sums)
         total += sum;
