@@ -2,6 +2,7 @@
 
 #include "vrnchess/board/random.h"
 #include "vrnchess/search/move_ordering.h"
+#include "vrnchess/tuning/population.h"
 #include "vrnchess/tuning/replacement_rule.h"
 #include "vrnchess/tuning/standard_record.h"
 
@@ -20,8 +21,6 @@
 namespace vrnchess {
 
 namespace {
-
-constexpr int PairingsPerGeneration = PopulationSize - 1;
 
 // Pairings started in the same second must not draw the same numbers: their
 // places in the run are spread by a large odd constant (as the test match's

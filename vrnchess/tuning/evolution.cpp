@@ -4,6 +4,7 @@
 #include "vrnchess/tuning/evolution_saves.h"
 #include "vrnchess/tuning/population_file.h"
 #include "vrnchess/tuning/kept_file.h"
+#include "vrnchess/tuning/population.h"
 #include "vrnchess/tuning/replacement_rule.h"
 #include "vrnchess/tuning/standard_file.h"
 #include "vrnchess/tuning/standard_record.h"
@@ -26,9 +27,6 @@
 namespace vrnchess {
 
 namespace {
-
-// The last position starts no pairing: it has nobody further down.
-constexpr int PairingsPerGeneration = PopulationSize - 1;
 
 // A run on several cores must not repeat another started in the same
 // second: the clock is mixed with whatever the system offers as entropy.

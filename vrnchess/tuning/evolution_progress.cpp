@@ -1,14 +1,8 @@
 #include "vrnchess/tuning/evolution_progress.h"
 
-#include "vrnchess/eval/evaluation_parameters.h"
+#include "vrnchess/tuning/population.h"
 
 namespace vrnchess {
-
-namespace {
-
-constexpr int PairingsPerGeneration = PopulationSize - 1;
-
-} // namespace
 
 EvolutionProgress::EvolutionProgress(std::FILE* out, int runGenerations, int firstIndex)
     : output(out), generations(runGenerations),

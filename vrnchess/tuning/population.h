@@ -6,6 +6,10 @@
 
 namespace vrnchess {
 
+// A generation of the tuner starts a pairing at every position but the
+// last, which has nobody further down.
+constexpr int PairingsPerGeneration = PopulationSize - 1;
+
 // The 50 weight sets of the tuner and the test match, held by value so that
 // replacing a member is an assignment and reversing the order swaps values.
 // The pointer view that the population operations take is built once and
