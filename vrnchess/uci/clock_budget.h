@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vrnchess/search/search_rules.h"
+
 #include <cstdint>
 
 namespace vrnchess {
@@ -20,7 +22,13 @@ struct ClockBudget {
 // of the clock after the overhead, so that however many moves follow, the
 // clock never runs out; the increment, less the overhead lost on every
 // move, is spent nearly in full, as it comes back with every move.
+//
+// A search that drops an iteration the clock cuts off, and begins one up to
+// the soft limit, gets a soft limit well below the time the move is planned
+// to take. One that keeps the cut iteration's move and forecasts whether an
+// iteration fits (SearchRules) loses little to the cut: its soft limit is the
+// planned time itself, of which the forecast spends about all.
 ClockBudget clockBudget(std::int64_t remaining, std::int64_t increment, std::int64_t movesToGo,
-                        std::int64_t overhead);
+                        std::int64_t overhead, const SearchRules& rules);
 
 } // namespace vrnchess

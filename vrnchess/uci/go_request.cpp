@@ -203,7 +203,7 @@ bool matesWithin(int score, std::int64_t moves)
     return toMate > 0 && toMate <= moves;
 }
 
-ThinkLimits thinkLimits(const GoRequest& request, int sideToMove, std::int64_t overhead)
+ThinkLimits thinkLimits(const GoRequest& request, int sideToMove, std::int64_t overhead, const SearchRules& rules)
 {
     ThinkLimits limits;
     // A `go depth` has no clock to end an unstable depth.
@@ -218,7 +218,7 @@ ThinkLimits thinkLimits(const GoRequest& request, int sideToMove, std::int64_t o
         limits.hardMilliseconds = std::max<std::int64_t>(*request.moveTime - overhead, 1);
     if (request.time[sideToMove]) {
         const ClockBudget budget = clockBudget(*request.time[sideToMove], request.increment[sideToMove].value_or(0),
-                                               request.movesToGo.value_or(0), overhead);
+                                               request.movesToGo.value_or(0), overhead, rules);
         limits.hardMilliseconds = std::min(limits.hardMilliseconds, budget.hard);
         limits.softMilliseconds = std::min(limits.softMilliseconds, budget.soft);
     }

@@ -375,10 +375,10 @@ void UciDriver::go(std::span<const std::string_view> words)
     const int side = root->sideToMove;
     const std::int64_t goTime = readClock();
     // Pondering searches without the clock that a ponderhit brings in.
-    ThinkLimits limits = thinkLimits(request, side, moveOverhead);
+    ThinkLimits limits = thinkLimits(request, side, moveOverhead, engine.searchRules());
     GoRequest onClock = request;
     onClock.ponder = false;
-    const ThinkLimits clockLimits = thinkLimits(onClock, side, moveOverhead);
+    const ThinkLimits clockLimits = thinkLimits(onClock, side, moveOverhead, engine.searchRules());
     limits.rootMoves = chosenMoves(*root, request.searchMoves, notes);
     limits.lines = multiPv;
     for (const std::string& note : notes)
