@@ -2,6 +2,7 @@
 
 #include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/movegen/same_move.h"
+#include "vrnchess/search/exchange.h"
 #include "vrnchess/search/legal_line.h"
 #include "vrnchess/search/move_ordering.h"
 
@@ -39,6 +40,31 @@ int lateMoveReduction(int depth, int index)
         return t;
     }();
     return table[std::min(depth, 63)][std::min(index, 63)];
+}
+
+// The remaining depth up to which a position is cut by its static score,
+// and the margin per ply of it by which that score must beat beta.
+constexpr int ReverseFutilityDepth = 6;
+constexpr int ReverseFutilityMargin = 85;
+
+// The remaining depth up to which quiet moves are pruned, and the margin
+// above the static score below which alpha lets them be.
+constexpr int FrontierDepth = 3;
+constexpr int futilityMargin(int depth) { return 50 + 100 * depth; }
+// The number of moves after which the quiet ones are no longer searched.
+constexpr int lateMoveCount(int depth) { return 4 + depth * depth; }
+
+// The remaining depth from which a position without a first move is searched shallower.
+constexpr int InternalReductionDepth = 4;
+
+bool isAdvancedPawnMove(const Move& m)
+{
+    return m.pieceType == Pawn && (m.color == White ? m.to >= 48 : m.to <= 15);
+}
+
+bool sameKiller(const Move& a, const Move& b)
+{
+    return a.from == b.from && a.to == b.to && a.pieceType == b.pieceType && a.color == b.color;
 }
 
 } // namespace
@@ -119,6 +145,8 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     Move best{};
     bool foundPV = false;
     bool mateThreat = false;
+    // A node of the principal line, searched with an open window.
+    const bool pvNode = beta - alpha > 1;
 
     // The clock, once every 1024 moves made.
     if ((nodes & 1023) == 0) {
@@ -148,6 +176,14 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     // No depth left: the quiescence search.
     if (depth == 0)
         return quiesce(board, alpha, beta);
+
+    // Neither side can do better here than mate at once, nor worse than being mated now.
+    if (rules.mateDistancePruning && ply != 0) {
+        alpha = std::max(alpha, ply - MateScore);
+        beta = std::min(beta, MateScore - ply - 1);
+        if (alpha >= beta)
+            return alpha;
+    }
 
     // Transposition cut-offs, below the root only: a cut at the root
     // would end the iteration without a move of this position.
@@ -183,6 +219,15 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     const int side = board.sideToMove;
     const bool inCheck = board.isAttacked(board.kingSquare[side], side);
 
+    // The static score, for the pruning near the leaves of a null window.
+    const bool prunable = !pvNode && !inCheck && ply != 0;
+    const bool wantsStatic = (rules.reverseFutility && depth <= ReverseFutilityDepth)
+                             || (rules.futilityPruning && depth <= FrontierDepth + 1); // IIR may take one off
+    const int staticScore = prunable && wantsStatic ? evaluation->evaluate(board) : 0;
+    if (rules.reverseFutility && prunable && depth <= ReverseFutilityDepth && beta < MateFound
+        && beta > -MateFound && staticScore - ReverseFutilityMargin * depth >= beta)
+        return beta;
+
     // Null move: pass, and if a reduced search still fails high, trust it.
     if (ply >= 2 && !inCheck && (board.historyCount == 0 || !board.history[board.historyCount - 1].isNullMove)
         && nonPawnMaterial[side] > 1000) {
@@ -206,7 +251,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     const int legalMoves = list.count;
     if (ply == 0 && !chosenRootMoves.empty())
         keepChosenMoves(list, chosenRootMoves);
-    orderMoves(list, ply, key);
+    const bool hasFirstMove = orderMoves(list, ply, key);
     if (list.count == 0) {
         const int s = inCheck ? ply - MateScore : 0;
         storeResult(key, 12, s, Move{}, Exact);
@@ -228,12 +273,21 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     std::uint8_t deferred[MoveListCapacity];
     int deferredCount = 0;
 
+    if (rules.internalReduction && !hasFirstMove && depth >= InternalReductionDepth)
+        --depth;
+    // Quiet moves near the leaves that cannot be expected to raise alpha.
+    const bool frontier = prunable && !mateThreat && depth <= FrontierDepth;
+    const bool futile = rules.futilityPruning && frontier && staticScore + futilityMargin(depth) <= alpha;
+
     // Each move in turn, the first with the full window, the others with a
     // null window around alpha and searched again when they beat it.
     for (int k = 0; k < list.count + deferredCount; ++k) {
         const bool secondLook = k >= list.count;
         const int i = secondLook ? deferred[k - list.count] : k;
         const Move m = list.moves[i];
+        if (frontier && k > 0 && !m.isCapture && !m.isPromotion && !m.givesCheck && !isAdvancedPawnMove(m)
+            && (futile || (rules.lateMovePruning && k >= lateMoveCount(depth))))
+            continue;
         if (progress && ply == 0)
             progress->rootMove(m, k + 1, readClock());
         makeChildMove(board, m);
@@ -289,6 +343,8 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             historyScore[m.color][m.from][m.to] += depth;
             updatePV(m);
             if (s >= beta) {
+                if (rules.killerMoves && !m.isCapture && !m.isPromotion)
+                    rememberKiller(m);
                 storeResult(key, depth, s, m, LowerBound);
                 return s;
             }
@@ -369,6 +425,11 @@ int Search::quiesce(Board& board, int alpha, int beta)
 
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
+        // A capture of a piece worth no less than the capturer never loses.
+        if (rules.losingCapturePruning && !inCheck && !m.isPromotion
+            && (m.pieceType == King || evaluation->pieceValues[m.capturedType] < evaluation->pieceValues[m.pieceType])
+            && staticExchange(board, m, evaluation->pieceValues) < 0)
+            continue;
         makeChildMove(board, m);
         const int s = -quiesce(board, -beta, -alpha);
         board.unmakeMove();
@@ -438,16 +499,53 @@ void Search::keepRootLine(Board& board, int score)
     bestLine[0].value = static_cast<std::int16_t>(score);
 }
 
-void Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
+void Search::rememberKiller(const Move& move)
+{
+    if (ply >= MaxPly)
+        return;
+    Move* k = killers[ply];
+    if (sameKiller(k[0], move))
+        return;
+    k[1] = k[0];
+    k[0] = move;
+}
+
+void Search::promoteKillers(MoveList& list, int atPly) const
+{
+    if (atPly >= MaxPly)
+        return;
+    int head = 0;
+    while (head < list.count
+           && (list.moves[head].isCapture || list.moves[head].isPromotion || list.moves[head].givesCheck))
+        ++head;
+    for (int n = 1; n >= 0; --n) {
+        const Move& killer = killers[atPly][n];
+        if (killer.isNone())
+            continue;
+        for (int j = head; j < list.count; ++j) {
+            const Move m = list.moves[j];
+            if (sameKiller(m, killer) && !m.isCapture && !m.isPromotion) {
+                for (int c = j; c > head; --c)
+                    list.moves[c] = list.moves[c - 1];
+                list.moves[head] = m;
+                break;
+            }
+        }
+    }
+}
+
+bool Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
 {
     // Nothing to reorder: the line and hash moves could only replace the one
     // move by an equal copy, whose `value` nothing reads after ordering.
     if (list.count <= 1)
-        return;
+        return list.count == 1;
     sortMoves(list.moves, list.count);
+    if (rules.killerMoves)
+        promoteKillers(list, atPly);
     followingPV = 1;
     if (iterationDepth <= 1)
-        return;
+        return false;
 
     auto bringToFront = [&](int j, Move m) {
         for (int k = j; k > 0; --k)
@@ -469,9 +567,9 @@ void Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
         for (int j = 0; j < list.count; ++j)
             if (list.moves[j].from == next.from && list.moves[j].to == next.to) {
                 bringToFront(j, list.moves[j]);
-                break;
+                return true;
             }
-        return;
+        return false;
     }
 
     if (sharedTable) {
@@ -479,27 +577,29 @@ void Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
         // another position's.
         SharedEntry entry;
         if (!sharedTable->find(key, entry) || entry.move.isNone())
-            return;
-        if (const Move* match = sameMoveIn(list, entry.move))
+            return false;
+        const Move* match = sameMoveIn(list, entry.move);
+        if (match)
             bringToFront(static_cast<int>(match - list.moves), *match);
-        return;
+        return match != nullptr;
     }
     if (hashTable->entryCount == 0)
-        return;
+        return false;
     const HashEntry* slot = hashTable->find(key);
     if (!slot)
-        return;
+        return false;
     const Move h = HashTable::entryMove(*slot);
     if (h.isNone())
-        return;
+        return false;
     for (int j = 0; j < list.count; ++j) {
         const Move& m = list.moves[j];
         if (m.isPromotion == h.isPromotion && m.promotionType == h.promotionType && m.from == h.from
             && m.to == h.to && m.color == h.color) {
             bringToFront(j, h);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 } // namespace vrnchess

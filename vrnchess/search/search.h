@@ -49,8 +49,10 @@ public:
     // the best root move it has searched in full, if any).
     int searchRoot(Board& board, int depth, int alpha, int beta, std::int64_t deadline);
 
-    // Sort, then bring the previous best line's move (or the hash move) to the front.
-    void orderMoves(MoveList& list, int ply, std::uint64_t key);
+    // Sort, then (under rules.killerMoves) bring the ply's killer moves to
+    // the head of the quiet moves, then the previous best line's move (or
+    // the hash move) to the front. True when a move came to the front.
+    bool orderMoves(MoveList& list, int ply, std::uint64_t key);
     void updatePV(const Move& move);
 
     // The lines, and their four lengths. Each node at ply p writes its best
@@ -73,6 +75,11 @@ public:
     Move bestLine[MaxPly];
     std::int32_t bestLineLength = 0;
     std::int32_t bestLineShown = 0;
+    // Under rules.killerMoves: per ply, the last two quiet moves (newest
+    // first) that made a position there fail high; a no-move where none.
+    // Kept from one iteration and one think to the next: a killer counts
+    // only where it is one of the position's own moves.
+    Move killers[MaxPly][2];
     SearchRules rules = SearchRules::classic();
     std::int8_t followingPV = 0;
     std::int32_t nonPawnMaterial[2] = {0, 0};
@@ -131,6 +138,10 @@ private:
     // A move of the line: made, counted, and the deepest ply noted.
     void makeChildMove(Board& board, const Move& move);
     bool extensionAllowed() const;
+    void rememberKiller(const Move& move);
+    // The killers of `atPly` found in the list, moved to the head of its
+    // quiet moves that the sort left after the captures and checks.
+    void promoteKillers(MoveList& list, int atPly) const;
     // bestLine, its shown part and its score from row 0 of the line table.
     void keepRootLine(Board& board, int score);
     // Mates go into the table counted from this position, not from the root.

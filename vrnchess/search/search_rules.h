@@ -23,6 +23,24 @@ struct SearchRules {
     bool keepCutIteration = false;
     // No iteration is begun that the time left is not expected to cover.
     bool iterationForecast = false;
+    // The two quiet moves of each ply that last refuted a position there
+    // are tried right after the captures that win or trade even.
+    bool killerMoves = false;
+    // No line longer than a mate already found is searched for a better one.
+    bool mateDistancePruning = false;
+    // A position whose static score beats beta by a margin that grows with
+    // the depth left is taken as failing high (not in a line of the window).
+    bool reverseFutility = false;
+    // Near the leaves, quiet moves of a position whose static score is well
+    // below alpha are not searched.
+    bool futilityPruning = false;
+    // Near the leaves, quiet moves late in the order are not searched.
+    bool lateMovePruning = false;
+    // The quiescence search skips captures that lose material on the exchange.
+    bool losingCapturePruning = false;
+    // A deep position with no move from the table or the last line is
+    // searched a ply shallower: its order is poor and its entry to come.
+    bool internalReduction = false;
 
     bool operator==(const SearchRules&) const = default;
 
@@ -36,7 +54,14 @@ struct SearchRules {
     }
 
     static constexpr SearchRules classic() { return {}; }
-    static constexpr SearchRules scaling() { return {true, true, true, true}; }
+    static constexpr SearchRules scaling()
+    {
+        SearchRules r;
+        r.boundedExtensions = r.lateMoveReductions = r.keepCutIteration = r.iterationForecast = true;
+        r.killerMoves = r.mateDistancePruning = r.reverseFutility = r.futilityPruning = r.lateMovePruning = true;
+        r.losingCapturePruning = r.internalReduction = true;
+        return r;
+    }
 };
 
 } // namespace vrnchess

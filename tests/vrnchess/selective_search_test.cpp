@@ -1,0 +1,131 @@
+// The scaling rules' selectivity: killer moves, the pruning near the leaves
+// and in the quiescence search, and the mates it must still find exactly.
+#include "vrnchess/board/board.h"
+#include "vrnchess/board/move_text.h"
+#include "vrnchess/board/random.h"
+#include "vrnchess/movegen/move_from_text.h"
+#include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/search/move_ordering.h"
+#include "vrnchess/search/search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vrnchess {
+namespace {
+
+class SelectiveSearchTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        seedRandom(11);
+        clearHistoryScores();
+        search = std::make_unique<Search>(EvaluationParameters{});
+        search->rules = SearchRules::scaling();
+        board = std::make_unique<Board>();
+    }
+
+    void load(const char* fen) { ASSERT_TRUE(board->loadFen(fen)) << fen; }
+
+    // Iterations 1 to `depth` with the full window; the last one's score.
+    int deepen(int depth)
+    {
+        int score = 0;
+        for (int d = 1; d <= depth; ++d)
+            score = search->searchRoot(*board, d, -MateScore, MateScore, readClock() + 1000000);
+        return score;
+    }
+
+    std::unique_ptr<Search> search;
+    std::unique_ptr<Board> board;
+};
+
+// Mates for the side to move (moves > 0) and against it (moves < 0), as
+// stockfish counts them: a mate is found, never shorter than it is (a
+// defence pruned in check or under a mate threat shows a shorter one), and
+// the short ones at their distance (a pruned quiet mating move shows a
+// longer mate or none). The longer ones may come out longer still: the late
+// quiet moves of the mating side are searched shallower.
+TEST_F(SelectiveSearchTest, FindsEachMateAtItsDistance)
+{
+    struct Case {
+        const char* fen;
+        int moves;
+    } const cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1},
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 1},
+        {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", 2},
+        {"1k6/8/1K6/8/8/8/8/2Q5 w - - 0 1", 2},
+        {"b7/8/3Nk3/3pB3/1R6/6P1/PPPK1Q2/8 w - - 1 37", 2},
+        {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 2},
+        {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 2},
+        {"r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 2},
+        {"6k1/8/8/5K2/8/8/8/R7 w - - 0 1", 3},
+        {"5R2/4K2P/7R/8/8/4kr2/8/8 w - - 15 87", 6},
+        {"8/8/8/8/8/2k5/8/1QK5 w - - 0 1", 4},
+        {"7k/R7/8/8/8/8/8/1R4K1 b - - 1 1", -1},
+        {"6k1/8/5K2/8/8/8/8/R7 b - - 1 1", -2},
+        {"8/8/8/8/4Q3/2k5/8/2K5 b - - 1 1", -3},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        load(c.fen);
+        const int plies = c.moves > 0 ? 2 * c.moves - 1 : -2 * c.moves;
+        const int found = deepen(plies + 4);
+        const int foundPlies = found > 0 ? MateScore - found : MateScore + found;
+        EXPECT_GT(c.moves > 0 ? found : -found, MateFound) << c.fen;
+        if (plies <= 4)
+            EXPECT_EQ(foundPlies, plies) << c.fen;
+        else
+            EXPECT_GE(foundPlies, plies) << c.fen;
+    }
+}
+
+TEST_F(SelectiveSearchTest, KillersAreQuietMovesAndLeadTheQuietMovesOnlyWhereLegal)
+{
+    load("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    deepen(6);
+    int killersKept = 0;
+    for (const auto& ply : search->killers)
+        for (const Move& k : ply)
+            if (!k.isNone()) {
+                ++killersKept;
+                EXPECT_FALSE(k.isCapture || k.isPromotion) << moveToText(k);
+            }
+    EXPECT_GT(killersKept, 4);
+
+    // In a position of its own: one killer that is a move here, one from
+    // elsewhere (a knight on a square where there is none).
+    load("4k3/8/8/3p4/4P3/8/8/4K1N1 w - - 0 1");
+    MoveList generated;
+    generateMoves(*board, generated);
+    search->iterationDepth = 1; // no line or table move
+    Move stranger = moveFromText(*board, "g1h3");
+    stranger.from = 40;
+    stranger.to = 57;
+    for (const SearchRules& rules : {SearchRules::classic(), SearchRules::scaling()}) {
+        search->rules = rules;
+        search->killers[1][0] = stranger;
+        search->killers[1][1] = moveFromText(*board, "g1h3");
+        MoveList list = generated;
+        seedRandom(5);
+        search->orderMoves(list, 1, board->key);
+        std::vector<std::string> texts, all;
+        for (int i = 0; i < list.count; ++i)
+            texts.push_back(moveToText(list.moves[i]));
+        for (int i = 0; i < generated.count; ++i)
+            all.push_back(moveToText(generated.moves[i]));
+        EXPECT_EQ(texts[0], "e4d5"); // the capture stays ahead
+        EXPECT_EQ(texts[1] == "g1h3", rules.killerMoves);
+        std::sort(texts.begin(), texts.end());
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(texts, all) << "the order holds the position's moves, no more";
+    }
+}
+
+} // namespace
+} // namespace vrnchess
