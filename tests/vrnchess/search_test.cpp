@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -211,7 +212,7 @@ TEST_F(SearchTest, BoundedExtensionsStopAtTwiceTheIterationDepth)
 }
 
 // Stops the search it watches as soon as the root's second move begins, so
-// that exactly one root move is searched in full.
+// that at least one root move is searched in full and few others.
 struct StopAtSecondRootMove : SearchProgress {
     explicit StopAtSecondRootMove(Search& s) : search(s) {}
     void searching(std::int64_t) override {}
@@ -243,7 +244,14 @@ TEST_F(SearchTest, ACutIterationKeepsItsFirstSearchedMoveOnlyUnderTheScalingRule
         ASSERT_GE(stopper.moves.size(), 2u);
         EXPECT_EQ(board->historyCount, 0);
         if (rules.keepCutIteration) {
-            EXPECT_EQ(moveToText(search->bestLine[0]), moveToText(stopper.moves[0]));
+            // The stop is seen within 1024 moves: a small second move may end
+            // first, and others begin. The move being searched at the cut is
+            // the last one told; the kept one is one of those before it.
+            std::vector<std::string> complete;
+            for (std::size_t i = 0; i + 1 < stopper.moves.size(); ++i)
+                complete.push_back(moveToText(stopper.moves[i]));
+            EXPECT_NE(std::find(complete.begin(), complete.end(), moveToText(search->bestLine[0])), complete.end())
+                << moveToText(search->bestLine[0]);
             EXPECT_EQ(search->bestLine[0].value, search->rootScore);
             EXPECT_TRUE(search->rootRaised);
         } else {
