@@ -263,7 +263,8 @@ std::vector<std::string> helpLines(Engine& engine)
 }
 
 struct State {
-    Engine engine;
+    PlayContext line;
+    Engine engine{line};
     Board scratch;
     std::vector<std::string> help;
     // A small table: cheap to clear for every game.
@@ -277,7 +278,7 @@ void run(const std::uint8_t* data, std::size_t size)
     static State* state = new State;
     Engine& engine = state->engine;
     engine.newGame(true);
-    clearHistoryScores();
+    state->line.history.clear();
     std::string text = boundedInput(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
                                     1 + data[0] % 2);
 

@@ -130,8 +130,8 @@ void checkSearchLine(Board& b, Search& search, MoveList& expected)
     const Snapshot before(b);
     // The same input must give the same search.
     search.hashTable->clear();
-    clearHistoryScores();
-    seedRandom(1);
+    search.context->history.clear();
+    search.context->random.seed(1);
     for (int depth = 1; depth <= 2; ++depth) {
         search.searchRoot(b, depth, -MateScore, MateScore, readClock() + 60000);
         if (search.cutOff)
@@ -162,11 +162,12 @@ void checkSearchLine(Board& b, Search& search, MoveList& expected)
 }
 
 struct State {
+    PlayContext line;
     Board board;
     Board scratch;
     MoveList fast;
     MoveList expected;
-    Search search{EvaluationParameters{}};
+    Search search{line, EvaluationParameters{}};
     // A small table, cleared for every input: cheap, and sharing slots
     // brings more foreign entries into the line.
     State() { search.hashTable = std::make_unique<HashTable>(1u << 12); }

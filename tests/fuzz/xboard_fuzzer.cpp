@@ -213,7 +213,8 @@ std::string boundedInput(std::string_view data, int depth)
 }
 
 struct State {
-    Engine engine;
+    PlayContext line;
+    Engine engine{line};
     Board scratch;
     // A small table: cheap to clear for every game.
     State() { engine.search->hashTable = std::make_unique<HashTable>(1u << 12); }
@@ -231,7 +232,7 @@ void run(const std::uint8_t* data, std::size_t size)
     Engine& engine = state->engine;
     static Silent silent;
     engine.listener = (data[0] & 4) ? &silent : nullptr;
-    clearHistoryScores();
+    state->line.history.clear();
     std::string text = boundedInput(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
                                     1 + data[0] % 2);
 

@@ -4,6 +4,7 @@
 #include "vrnchess/board/random.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -66,17 +67,19 @@ TEST(Board, ConstructionGivesTheStartPosition)
 
 TEST(Board, KeysComeFromFiveFifteenBitDraws)
 {
-    seedRandom(12345);
+    testLine().random.seed(12345);
     std::uint64_t draws[5];
     for (auto& d : draws)
-        d = static_cast<std::uint64_t>(nextRandom());
-    seedRandom(12345);
-    EXPECT_EQ(randomKey64(), (draws[0] << 60) ^ (draws[1] << 45) ^ (draws[2] << 30) ^ (draws[3] << 15) ^ draws[4]);
+        d = static_cast<std::uint64_t>(testLine().random.next());
+    testLine().random.seed(12345);
+    EXPECT_EQ(randomKey64(testLine().random),
+              (draws[0] << 60) ^ (draws[1] << 45) ^ (draws[2] << 30) ^ (draws[3] << 15) ^ draws[4]);
 }
 
 TEST(Board, StartKeyHoldsSideCastlingAndNoEnPassantFeatures)
 {
-    Board board;
+    // A player's boards, whose keys come from their line's generator.
+    Board board(testLine().random);
     std::uint64_t expected = board.zobristWhiteToMove ^ board.zobristCastling[3][White]
                              ^ board.zobristCastling[3][Black] ^ board.zobristEnPassant[8];
     for (int s = 0; s < 64; ++s)
@@ -85,7 +88,7 @@ TEST(Board, StartKeyHoldsSideCastlingAndNoEnPassantFeatures)
     EXPECT_EQ(board.positionKey(), expected);
     EXPECT_EQ(board.key, expected);
 
-    Board other;
+    Board other(testLine().random);
     EXPECT_NE(other.positionKey(), board.positionKey());
 }
 

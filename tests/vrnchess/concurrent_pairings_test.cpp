@@ -11,6 +11,7 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/tuning/population_file.h"
 #include "vrnchess/tuning/test_and_tune.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ struct RunFiles {
 RunFiles seededRun(const std::string& name, int cores, int startIndex, int generations)
 {
     CapturedConsole console;
-    TestAndTune tuner;
+    TestAndTune tuner{testLine()};
     tuner.folder = makeTemporaryDirectory("pairings-" + name);
     tuner.console = console.stream;
     tuner.progress = nullptr;
@@ -91,7 +92,7 @@ TEST(EvolutionThreads, ASeededRunOnFourCoresLeavesTheFilesOfOnePairingAfterTheOt
 TEST(EvolutionThreads, APairingStartsOnlyAfterEveryEarlierOneSharingAMemberIsApplied)
 {
     CapturedConsole console;
-    TestAndTune tuner;
+    TestAndTune tuner{testLine()};
     tuner.folder = makeTemporaryDirectory("pairings-order");
     tuner.console = console.stream;
     tuner.progress = nullptr;
@@ -156,7 +157,8 @@ TEST(EvolutionThreads, TwoRunsStartedTogetherAreNoClones)
     for (int r = 0; r < 2; ++r) {
         runs[r] = std::thread([&populations, &folders, r] {
             CapturedConsole console;
-            TestAndTune tuner;
+            PlayContext line;
+            TestAndTune tuner{line};
             tuner.folder = folders[r];
             tuner.console = console.stream;
             tuner.progress = nullptr;
@@ -195,7 +197,7 @@ TEST(MoveTimeCommand, TakesMillisecondsForTheSelfPlayToolsAndRefusesTheRest)
         std::FILE* input = fmemopen(const_cast<char*>(c.input), std::strlen(c.input), "r");
         ASSERT_NE(input, nullptr);
         WordReader reader(input);
-        Engine engine;
+        Engine engine{testLine()};
         std::ostringstream output;
         const ConsoleOutcome outcome = consoleLoop(engine, reader, output);
         std::fclose(input);

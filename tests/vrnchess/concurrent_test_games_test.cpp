@@ -15,6 +15,7 @@
 #include "vrnchess/search/move_ordering.h"
 #include "vrnchess/tuning/population_file.h"
 #include "vrnchess/tuning/test_and_tune.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -35,28 +36,30 @@ using testing_support::readPgn;
 
 TEST(GameThreads, EachThreadOwnsItsGeneratorAndHistoryTable)
 {
-    EXPECT_EQ(clockSeedOffset, 0u) << "the main thread seeds from the clock alone";
-    seedRandom(5);
-    const int expected = nextRandom();
-    seedRandom(5);
-    const std::int32_t saved = historyScore[White][1][2];
-    historyScore[White][1][2] = 77;
+    EXPECT_EQ(testLine().random.clockSeedOffset, 0u) << "the main thread seeds from the clock alone";
+    testLine().random.seed(5);
+    const int expected = testLine().random.next();
+    testLine().random.seed(5);
+    const std::int32_t saved = testLine().history.scores[White][1][2];
+    testLine().history.scores[White][1][2] = 77;
 
     std::uint32_t firstState = 0;
     std::int32_t firstHistory = -1;
     std::uint32_t seeded = 0;
     std::time_t before = 0, after = 0;
     std::thread player([&] {
-        firstState = randomGenerator.state;
-        firstHistory = historyScore[White][1][2];
+        // The line a game thread plays in, as GameQueue's threads own theirs.
+        PlayContext line;
+        firstState = line.random.state;
+        firstHistory = line.history.scores[White][1][2];
         for (int k = 0; k < 100; ++k)
-            nextRandom();
-        historyScore[White][1][2] = 5;
-        clockSeedOffset = 1000000;
+            line.random.next();
+        line.history.scores[White][1][2] = 5;
+        line.random.clockSeedOffset = 1000000;
         before = std::time(nullptr);
-        Board board; // its reset reseeds this thread's generator
+        Board board(line.random); // its reset reseeds the line's generator
         after = std::time(nullptr);
-        seeded = randomGenerator.state;
+        seeded = line.random.state;
     });
     player.join();
 
@@ -64,9 +67,9 @@ TEST(GameThreads, EachThreadOwnsItsGeneratorAndHistoryTable)
     EXPECT_EQ(firstHistory, 0) << "and from an empty history table";
     EXPECT_GE(seeded, static_cast<std::uint32_t>(before) + 1000000u);
     EXPECT_LE(seeded, static_cast<std::uint32_t>(after) + 1000000u);
-    EXPECT_EQ(nextRandom(), expected) << "the main thread's sequence is untouched";
-    EXPECT_EQ(historyScore[White][1][2], 77);
-    historyScore[White][1][2] = saved;
+    EXPECT_EQ(testLine().random.next(), expected) << "the main thread's sequence is untouched";
+    EXPECT_EQ(testLine().history.scores[White][1][2], 77);
+    testLine().history.scores[White][1][2] = saved;
 }
 
 class GamesAtOnce : public ::testing::Test {
@@ -79,7 +82,7 @@ protected:
     }
 
     CapturedConsole console;
-    TestAndTune tools;
+    TestAndTune tools{testLine()};
 };
 
 // The coordinate moves of a record replayed, each named in standard notation.

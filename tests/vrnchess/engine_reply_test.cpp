@@ -5,6 +5,7 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,9 @@ constexpr const char* KnightAndKings = "7k/8/8/8/8/8/8/N6K w - - 0 1";
 
 std::unique_ptr<Engine> engineAt(const char* fen)
 {
-    auto engine = std::make_unique<Engine>();
+    auto engine = std::make_unique<Engine>(testLine());
     engine->newGame(true);
-    seedRandom(7);
+    testLine().random.seed(7);
     EXPECT_TRUE(engine->board->loadFen(fen));
     return engine;
 }

@@ -10,6 +10,7 @@
 #include "vrnchess/movegen/move_generator.h"
 
 #include "known_positions.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -75,14 +76,14 @@ std::vector<EvaluationParameters> weightSets()
 {
     std::vector<EvaluationParameters> sets(1);
     for (std::uint32_t seed : {1u, 77u, 4242u, 20240617u}) {
-        seedRandom(seed);
+        testLine().random.seed(seed);
         EvaluationParameters weights;
-        weights.randomize();
+        weights.randomize(testLine().random);
         sets.push_back(weights);
     }
-    seedRandom(31337);
+    testLine().random.seed(31337);
     EvaluationParameters exactlyWeak;
-    exactlyWeak.randomize();
+    exactlyWeak.randomize(testLine().random);
     exactlyWeak.queenValue = 1000;
     exactlyWeak.rookValue = 500;
     exactlyWeak.bishopValue = 250;
@@ -114,13 +115,13 @@ Move pickMove(const MoveList& list)
             pawnMoves[pawnMoveCount++] = i;
     }
     if (promotionCount)
-        return list.moves[promotions[nextRandom() % promotionCount]];
-    const int choice = nextRandom() % 10;
+        return list.moves[promotions[testLine().random.next() % promotionCount]];
+    const int choice = testLine().random.next() % 10;
     if (choice < 4 && captureCount)
-        return list.moves[captures[nextRandom() % captureCount]];
+        return list.moves[captures[testLine().random.next() % captureCount]];
     if (choice < 7 && pawnMoveCount)
-        return list.moves[pawnMoves[nextRandom() % pawnMoveCount]];
-    return list.moves[nextRandom() % list.count];
+        return list.moves[pawnMoves[testLine().random.next() % pawnMoveCount]];
+    return list.moves[testLine().random.next() % list.count];
 }
 
 // How often the positions met the situations that need care, so that a
@@ -232,7 +233,7 @@ TEST(EvaluationExactness, RandomGamesScoreAsTheReference)
 {
     Comparer comparer;
     auto board = std::make_unique<Board>();
-    seedRandom(977);
+    testLine().random.seed(977);
     int game = 0;
     for (int round = 0; round < 4; ++round)
         for (const char* fen : perftFens) {

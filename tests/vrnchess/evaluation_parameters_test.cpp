@@ -3,6 +3,7 @@
 #include "vrnchess/eval/evaluation_parameters.h"
 
 #include "vrnchess/board/random.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -146,15 +147,15 @@ TEST(EvaluationParameters, RandomizeDrawsEachIndexInOrder)
 {
     for (std::uint32_t seed : {1u, 7u, 123456789u}) {
         EvaluationParameters p;
-        seedRandom(seed);
-        p.randomize();
-        const int next = nextRandom();
-        seedRandom(seed);
+        testLine().random.seed(seed);
+        p.randomize(testLine().random);
+        const int next = testLine().random.next();
+        testLine().random.seed(seed);
         for (int index = 0; index < TunableCount; ++index) {
             const Tunable& range = tunables[index];
-            EXPECT_EQ(p.getTunable(index), range.low + nextRandom() % (range.high - range.low + 1));
+            EXPECT_EQ(p.getTunable(index), range.low + testLine().random.next() % (range.high - range.low + 1));
         }
-        EXPECT_EQ(nextRandom(), next) << "randomize draws exactly 35 numbers";
+        EXPECT_EQ(testLine().random.next(), next) << "randomize draws exactly 35 numbers";
         EXPECT_EQ(p.pawnValue, 100);
         EXPECT_EQ(p.queenValue, 980);
     }
@@ -205,17 +206,18 @@ TEST(EvaluationParameters, MutantOfAnAgreeingPopulationCopiesTheBase)
     for (EvaluationParameters* member : population.members)
         member->setTunable(3, 77.0);
     EvaluationParameters base;
-    seedRandom(99);
-    base.randomize();
+    testLine().random.seed(99);
+    base.randomize(testLine().random);
     base.pawnValue = 5; // piece values come from a default set, not from the base
     for (double factor : {0.0, 1.0, 1000.0}) {
-        seedRandom(2024);
-        const EvaluationParameters mutant = EvaluationParameters::mutantOf(base, population.members, factor);
-        const int next = nextRandom();
-        seedRandom(2024);
+        testLine().random.seed(2024);
+        const EvaluationParameters mutant =
+            EvaluationParameters::mutantOf(base, population.members, factor, testLine().random);
+        const int next = testLine().random.next();
+        testLine().random.seed(2024);
         for (int i = 0; i < TunableCount; ++i)
-            nextRandom();
-        EXPECT_EQ(next, nextRandom()) << "35 draws consumed";
+            testLine().random.next();
+        EXPECT_EQ(next, testLine().random.next()) << "35 draws consumed";
         for (int index = 0; index < TunableCount; ++index)
             EXPECT_EQ(mutant.getTunable(index), base.getTunable(index)) << "index " << index;
         EXPECT_EQ(mutant.pawnValue, 100);
@@ -232,10 +234,11 @@ TEST(EvaluationParameters, MutantMovesByTheSampleDeviation)
     EvaluationParameters base; // doubledPawn -10
     const double deviation = 10.101525445522107;
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
-        seedRandom(seed);
-        const double u = nextRandom() / 32767.0;
-        seedRandom(seed);
-        const EvaluationParameters mutant = EvaluationParameters::mutantOf(base, population.members, 4.0);
+        testLine().random.seed(seed);
+        const double u = testLine().random.next() / 32767.0;
+        testLine().random.seed(seed);
+        const EvaluationParameters mutant =
+            EvaluationParameters::mutantOf(base, population.members, 4.0, testLine().random);
         EvaluationParameters expected;
         expected.setTunable(0, -10 + (u - 0.5) * deviation * 4.0);
         EXPECT_EQ(mutant.getTunable(0), expected.getTunable(0)) << "seed " << seed;
@@ -248,10 +251,10 @@ TEST(EvaluationParameters, MutantMovesByTheSampleDeviation)
 // A base taken from the population, as the tuner does.
 TEST(EvaluationParameters, EveryProducedValueLiesInItsRange)
 {
-    seedRandom(31337);
+    testLine().random.seed(31337);
     Population population;
     for (EvaluationParameters* member : population.members)
-        member->randomize();
+        member->randomize(testLine().random);
     auto inRange = [](const EvaluationParameters& p) {
         for (int index = 0; index < TunableCount; ++index) {
             const int value = p.getTunable(index);
@@ -266,7 +269,7 @@ TEST(EvaluationParameters, EveryProducedValueLiesInItsRange)
     for (int round = 0; round < 100; ++round) {
         EvaluationParameters* base = population.members[round % PopulationSize];
         const EvaluationParameters mutant =
-            EvaluationParameters::mutantOf(*base, population.members, round < 50 ? 1.0 : 50.0);
+            EvaluationParameters::mutantOf(*base, population.members, round < 50 ? 1.0 : 50.0, testLine().random);
         EXPECT_TRUE(inRange(mutant)) << "round " << round;
         *base = mutant;
     }

@@ -10,6 +10,7 @@
 #include "vrnchess/tuning/population_file.h"
 #include "vrnchess/tuning/replacement_rule.h"
 #include "vrnchess/tuning/test_and_tune.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ protected:
     }
 
     CapturedConsole console;
-    TestAndTune tools;
+    TestAndTune tools{testLine()};
 };
 
 // The numbers of one statistics block, checked line by line against the
@@ -126,11 +127,11 @@ TEST_F(Evolution, WithoutAPopulationFileStartsAFreshOneAndPlaysNothingForZero)
     // Members 0..48 come from the generator seeded with the time, in order.
     bool matched = false;
     for (std::time_t t = before; t <= after && !matched; ++t) {
-        seedRandom(static_cast<std::uint32_t>(t));
+        testLine().random.seed(static_cast<std::uint32_t>(t));
         matched = true;
         for (int k = 0; k < 49 && matched; ++k) {
             EvaluationParameters expected;
-            expected.randomize();
+            expected.randomize(testLine().random);
             matched = expected == population->sets[k];
         }
     }
@@ -346,7 +347,7 @@ protected:
         tuner.pairingPlayer = [&](TestAndTune&, int, int, const EvaluationParameters&, const EvaluationParameters&) {
             ++calls;
             during(calls);
-            seedRandom(static_cast<std::uint32_t>(calls));
+            testLine().random.seed(static_cast<std::uint32_t>(calls));
             return calls % 5 - 2;
         };
         tuner.runEvolution(generations);
@@ -356,7 +357,7 @@ protected:
     std::string referenceFolder(int startIndex, int generations)
     {
         CapturedConsole quiet;
-        TestAndTune reference;
+        TestAndTune reference{testLine()};
         reference.folder = makeTemporaryDirectory(tools.folder.substr(tools.folder.rfind('/') + 1) + "-reference");
         reference.console = quiet.stream;
         reference.progress = nullptr;
@@ -464,26 +465,26 @@ TEST_F(SaveFaults, TheRunEndsOnlyOnceWhatItHoldsIsSaved)
 // the generator seeded with `seed`; written out row by row.
 void expectedReplacement(int outcome, int i, int j, Members& p, std::uint32_t seed)
 {
-    seedRandom(seed);
+    testLine().random.seed(seed);
     auto& s = p.sets;
     switch (outcome) {
     case 2:
-        s[j] = EvaluationParameters::mutantOf(s[i], p.view(), 2.0);
+        s[j] = EvaluationParameters::mutantOf(s[i], p.view(), 2.0, testLine().random);
         break;
     case 1:
-        s[j] = EvaluationParameters::mutantOf(s[i], p.view(), 1.0);
-        s[i] = EvaluationParameters::mutantOf(s[i], p.view(), 0.2);
+        s[j] = EvaluationParameters::mutantOf(s[i], p.view(), 1.0, testLine().random);
+        s[i] = EvaluationParameters::mutantOf(s[i], p.view(), 0.2, testLine().random);
         break;
     case 0:
-        s[i] = EvaluationParameters::mutantOf(s[i], p.view(), 0.5);
-        s[j] = EvaluationParameters::mutantOf(s[j], p.view(), 0.5);
+        s[i] = EvaluationParameters::mutantOf(s[i], p.view(), 0.5, testLine().random);
+        s[j] = EvaluationParameters::mutantOf(s[j], p.view(), 0.5, testLine().random);
         break;
     case -1:
-        s[i] = EvaluationParameters::mutantOf(s[j], p.view(), 1.0);
-        s[j] = EvaluationParameters::mutantOf(s[j], p.view(), 0.2);
+        s[i] = EvaluationParameters::mutantOf(s[j], p.view(), 1.0, testLine().random);
+        s[j] = EvaluationParameters::mutantOf(s[j], p.view(), 0.2, testLine().random);
         break;
     case -2:
-        s[i] = EvaluationParameters::mutantOf(s[j], p.view(), 2.0);
+        s[i] = EvaluationParameters::mutantOf(s[j], p.view(), 2.0, testLine().random);
         break;
     }
 }
@@ -503,8 +504,8 @@ TEST(ReplacementRule, EachOutcomeReplacesItsSetsInOrder)
             auto expected = copyOf(*population);
             expectedReplacement(row.outcome, i, j, *expected, 99);
             const auto before = copyOf(*population);
-            seedRandom(99);
-            applyReplacement(row.outcome, i, j, *population);
+            testLine().random.seed(99);
+            applyReplacement(row.outcome, i, j, *population, testLine().random);
             EXPECT_EQ(firstDifference(*population, *expected), -1);
             EXPECT_EQ(population->sets[i] != before->sets[i], row.firstReplaced);
             EXPECT_EQ(population->sets[j] != before->sets[j], row.secondReplaced);
@@ -525,8 +526,8 @@ TEST(ReplacementRule, EachOutcomeReplacesItsSetsInOrder)
     randomizeMembers(*clamped, 8);
     auto expected = copyOf(*clamped);
     expectedReplacement(-2, 5, 9, *expected, 3);
-    seedRandom(3);
-    applyReplacement(-5, 5, 9, *clamped);
+    testLine().random.seed(3);
+    applyReplacement(-5, 5, 9, *clamped, testLine().random);
     EXPECT_EQ(firstDifference(*clamped, *expected), -1);
 }
 
@@ -549,7 +550,7 @@ TEST_F(Evolution, GivenOutcomeReplacesThenTheGenerationIsReversed)
             EXPECT_EQ(j, 49);
             EXPECT_EQ(first, start->sets[48]);
             EXPECT_EQ(second, start->sets[49]);
-            seedRandom(Seed);
+            testLine().random.seed(Seed);
             return outcome;
         };
         tools.runEvolution(1);
@@ -592,12 +593,12 @@ TEST_F(Evolution, ResumesAtTheSavedIndexAndEveryPairingIsSavedBeforeItIsPlayed)
         if (calls.size() == 4) {
             // What pairing 48 leaves, reversed, is what generation 2 starts with.
             afterLastPairing = copyOf(*saved);
-            seedRandom(seed);
-            applyReplacement(1, i, j, *afterLastPairing);
+            testLine().random.seed(seed);
+            applyReplacement(1, i, j, *afterLastPairing, testLine().random);
         }
         if (calls.size() == 5)
             firstOfSecondGeneration = std::move(saved);
-        seedRandom(seed);
+        testLine().random.seed(seed);
         return calls.size() == 4 ? 1 : static_cast<int>(calls.size() % 5) - 2;
     };
     tools.runEvolution(2);
@@ -638,7 +639,7 @@ TEST_F(Evolution, OpponentsAreDrawnFromFurtherDownWithTheNextOneTwiceAsLikely)
             nextOne += j == i + 1;
             secondNext += j == i + 2;
         }
-        seedRandom(static_cast<std::uint32_t>(pairings));
+        testLine().random.seed(static_cast<std::uint32_t>(pairings));
         return 0;
     };
     constexpr int Generations = 20;

@@ -9,6 +9,7 @@
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -224,7 +225,7 @@ public:
             ok = checkNode();
             if (!ok || expected.count == 0)
                 break;
-            ok = make(expected.moves[nextRandom() % expected.count]);
+            ok = make(expected.moves[testLine().random.next() % expected.count]);
         }
         while (b.historyCount > start)
             b.unmakeMove();
@@ -328,7 +329,7 @@ TEST(GeneratorExactness, RandomGamesMatchTheReference)
         "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1",
         "r3k2r/pp3ppp/8/8/8/8/PP3PPP/R3K2R b KQkq - 0 1",
     };
-    seedRandom(20240607);
+    testLine().random.seed(20240607);
     for (int game = 0; game < 72; ++game) {
         ASSERT_TRUE(board->loadFen(starts[game % std::size(starts)]));
         ASSERT_TRUE(checker.playRandomGame(160)) << "game " << game;

@@ -6,6 +6,7 @@
 #include "vrnchess/board/random.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -156,10 +157,10 @@ void checkMarks(Board& board)
 
 TEST(MoveGenerator, CapturesAreTheCaptureSubsequenceAndMarksAreRight)
 {
-    seedRandom(2024);
+    testLine().random.seed(2024);
     for (int game = 0; game < 40; ++game) {
         Board board;
-        seedRandom(static_cast<std::uint32_t>(1000 + game));
+        testLine().random.seed(static_cast<std::uint32_t>(1000 + game));
         for (int ply = 0; ply < 120; ++ply) {
             checkMarks(board);
             MoveList list;
@@ -167,9 +168,9 @@ TEST(MoveGenerator, CapturesAreTheCaptureSubsequenceAndMarksAreRight)
             if (list.count == 0)
                 break;
             // Prefer captures so that the game reaches busy positions.
-            int pick = nextRandom() % list.count;
+            int pick = testLine().random.next() % list.count;
             for (int i = 0; i < list.count; ++i)
-                if (list.moves[i].isCapture && nextRandom() % 2)
+                if (list.moves[i].isCapture && testLine().random.next() % 2)
                     pick = i;
             board.makeMove(list.moves[pick]);
         }

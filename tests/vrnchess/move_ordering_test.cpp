@@ -10,6 +10,7 @@
 #include "vrnchess/search/hash_table.h"
 #include "vrnchess/search/move_ordering.h"
 #include "vrnchess/search/search.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -64,16 +65,16 @@ int verdict(const Move& a, const Move& b)
 {
     std::set<int> answers;
     for (std::uint32_t seed = 1; seed <= 16; ++seed) {
-        seedRandom(seed);
+        testLine().random.seed(seed);
         Move x = a, y = b;
-        answers.insert(compareMoves(x, y));
+        answers.insert(compareMoves(x, y, testLine()));
     }
     return answers.size() == 1 ? *answers.begin() : 0;
 }
 
 TEST(MoveOrdering, ComparatorRanksByTacticalValueThenQuietKeys)
 {
-    clearHistoryScores();
+    testLine().history.clear();
     struct Case {
         const char* name;
         Move first, second;
@@ -100,15 +101,15 @@ TEST(MoveOrdering, ComparatorRanksByTacticalValueThenQuietKeys)
     for (const Case& c : cases)
         EXPECT_EQ(verdict(c.first, c.second), c.expected) << c.name;
 
-    historyScore[White][6][21] = 5;
+    testLine().history.scores[White][6][21] = 5;
     EXPECT_EQ(verdict(quiet(6, 21), quiet(1, 18)), -1) << "higher history first";
-    clearHistoryScores();
+    testLine().history.clear();
 }
 
 TEST(MoveOrdering, TiesMarkBothMovesAndChangeLaterComparisons)
 {
     Move a = capture(Queen, Pawn), b = capture(Queen, Pawn);
-    compareMoves(a, b);
+    compareMoves(a, b, testLine());
     EXPECT_EQ(a.value, -1);
     EXPECT_EQ(b.value, -1);
 
@@ -116,16 +117,16 @@ TEST(MoveOrdering, TiesMarkBothMovesAndChangeLaterComparisons)
     // by the type difference from then on (T -4).
     Move free = capture(Queen, Pawn, true), other = capture(Queen, Pawn, true);
     EXPECT_EQ(verdict(free, quiet(1, 18)), -1); // a capture at T 0 leads the quiet moves
-    compareMoves(free, other);                  // equal T 0, equal history: both marked
+    compareMoves(free, other, testLine());                  // equal T 0, equal history: both marked
     EXPECT_EQ(free.value, -1);
     EXPECT_EQ(verdict(quiet(1, 18), free), -1);
 }
 
 TEST(MoveOrdering, SortSurvivesAComparatorThatAnswersAtRandom)
 {
-    seedRandom(99);
+    testLine().random.seed(99);
     for (int round = 0; round < 2000; ++round) {
-        const int count = nextRandom() % MoveListCapacity;
+        const int count = testLine().random.next() % MoveListCapacity;
         std::vector<Move> moves(static_cast<size_t>(count));
         std::multiset<int> before, after;
         for (int i = 0; i < count; ++i) {
@@ -133,7 +134,7 @@ TEST(MoveOrdering, SortSurvivesAComparatorThatAnswersAtRandom)
             moves[i].value = static_cast<std::int16_t>(i);
             before.insert(i);
         }
-        mergeSortMoves(moves.data(), count, [](Move&, Move&) { return nextRandom() % 3 - 1; });
+        mergeSortMoves(moves.data(), count, [](Move&, Move&) { return testLine().random.next() % 3 - 1; });
         for (const Move& m : moves)
             after.insert(m.value);
         ASSERT_EQ(before, after);
@@ -147,23 +148,24 @@ TEST(MoveOrdering, SortSurvivesAComparatorThatAnswersAtRandom)
 TEST(MoveOrdering, TheRecordSortFollowsTheComparatorExactly)
 {
     using testing_support::perftFens;
-    seedRandom(12);
+    testLine().random.seed(12);
     int lists = 0;
     for (const char* fen : perftFens) {
         Board board;
         ASSERT_TRUE(board.loadFen(fen));
-        clearHistoryScores();
+        testLine().history.clear();
+        RandomGenerator& random = testLine().random;
         for (int i = 0; i < 300; ++i)
-            historyScore[nextRandom() & 1][nextRandom() % 64][nextRandom() % 64] = nextRandom() % 4;
+            testLine().history.scores[random.next() & 1][random.next() % 64][random.next() % 64] = random.next() % 4;
         const auto check = [&](MoveList& list) {
             MoveList expected = list;
-            const std::uint32_t seed = static_cast<std::uint32_t>(nextRandom());
-            seedRandom(seed);
-            sortMovesByComparator(expected.moves, expected.count);
-            const int afterReference = nextRandom();
-            seedRandom(seed);
-            sortMoves(list.moves, list.count);
-            ASSERT_EQ(nextRandom(), afterReference) << fen;
+            const std::uint32_t seed = static_cast<std::uint32_t>(testLine().random.next());
+            testLine().random.seed(seed);
+            sortMovesByComparator(expected.moves, expected.count, testLine());
+            const int afterReference = testLine().random.next();
+            testLine().random.seed(seed);
+            sortMoves(list.moves, list.count, testLine());
+            ASSERT_EQ(testLine().random.next(), afterReference) << fen;
             for (int i = 0; i < list.count; ++i)
                 ASSERT_EQ(list.moves[i], expected.moves[i]) << fen << " entry " << i;
             ++lists;
@@ -188,9 +190,9 @@ class OrderMovesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        clearHistoryScores();
-        seedRandom(3);
-        search = std::make_unique<Search>(EvaluationParameters{});
+        testLine().history.clear();
+        testLine().random.seed(3);
+        search = std::make_unique<Search>(testLine(), EvaluationParameters{});
         ASSERT_TRUE(board.loadFen("4k3/8/8/3p4/4P3/8/8/4K1N1 w - - 0 1"));
         generateMoves(board, list);
     }
@@ -318,10 +320,10 @@ TEST(HashTable, FindFollowsTheStoreRules)
 {
     constexpr std::uint32_t SlotCount = 1u << 4;
     HashTable table(SlotCount);
-    seedRandom(5);
+    testLine().random.seed(5);
     std::vector<std::uint64_t> keys = {0, 0x0100000000000003ull, 0x0000000000000003ull, 0x01000000ff000003ull};
     for (int i = 0; i < 60; ++i)
-        keys.push_back(randomKey64() & 0x03000000ff00000full);
+        keys.push_back(randomKey64(testLine().random) & 0x03000000ff00000full);
     struct Model {
         bool used = false;
         std::uint64_t key = 0;
@@ -348,8 +350,8 @@ TEST(HashTable, FindFollowsTheStoreRules)
             agree();
             EXPECT_EQ(table.probe(keys[1]).bound, EmptySlot);
         }
-        const std::uint64_t key = keys[static_cast<size_t>(nextRandom()) % keys.size()];
-        const int depth = nextRandom() % 6;
+        const std::uint64_t key = keys[static_cast<size_t>(testLine().random.next()) % keys.size()];
+        const int depth = testLine().random.next() % 6;
         table.store(key, depth, round, Move{}, Exact);
         Model& slot = model[key & (SlotCount - 1)];
         if (!(slot.used && slot.key == key && slot.depth > depth))

@@ -5,6 +5,7 @@
 #include "vrnchess/tuning/paired_match.h"
 #include "vrnchess/tuning/pair_statistics.h"
 #include "vrnchess/tuning/quick_game.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ namespace {
 
 TEST(QuickGame, EndsAsTheRulesSay)
 {
-    auto white = std::make_unique<Engine>();
-    auto black = std::make_unique<Engine>();
+    auto white = std::make_unique<Engine>(testLine());
+    auto black = std::make_unique<Engine>(testLine());
     ThinkLimits limits;
     limits.nodes = 2000;
     QuickGame game;
@@ -38,8 +39,8 @@ TEST(QuickGame, EndsAsTheRulesSay)
     // Under a node limit a seed replays a game between engines built for it.
     QuickGame again;
     const EvaluationParameters defaults;
-    ASSERT_TRUE(playSeededGame(defaults, defaults, {"d2d4"}, limits, 80, 5, 1u << 12, game));
-    ASSERT_TRUE(playSeededGame(defaults, defaults, {"d2d4"}, limits, 80, 5, 1u << 12, again));
+    ASSERT_TRUE(playSeededGame(defaults, defaults, {"d2d4"}, limits, 80, 5, 1u << 12, game, testLine()));
+    ASSERT_TRUE(playSeededGame(defaults, defaults, {"d2d4"}, limits, 80, 5, 1u << 12, again, testLine()));
     EXPECT_EQ(game.moves, again.moves);
 }
 
@@ -75,8 +76,8 @@ TEST(OpeningBook, ReadsLinesAndNamesTheBadOne)
 // Distinct, of the length asked, balanced as asked, and the same for a seed.
 TEST(OpeningBook, MakesDistinctBalancedOpenings)
 {
-    auto engine = std::make_unique<Engine>();
-    const std::vector<OpeningLine> openings = makeOpenings(EvaluationParameters{}, 12, 6, 40, 3, 11);
+    auto engine = std::make_unique<Engine>(testLine());
+    const std::vector<OpeningLine> openings = makeOpenings(EvaluationParameters{}, 12, 6, 40, 3, 11, testLine());
     ASSERT_EQ(openings.size(), 12u);
     std::set<std::string> positions;
     for (const OpeningLine& opening : openings) {
@@ -106,7 +107,7 @@ TEST(OpeningBook, MakesDistinctBalancedOpenings)
         EXPECT_LE(std::abs(move.value), 40) << openingText(opening);
     }
     EXPECT_EQ(positions.size(), openings.size());
-    EXPECT_EQ(makeOpenings(EvaluationParameters{}, 12, 6, 40, 3, 11), openings);
+    EXPECT_EQ(makeOpenings(EvaluationParameters{}, 12, 6, 40, 3, 11, testLine()), openings);
 }
 
 PairStatistics pairsOf(std::array<long, 5> counts)

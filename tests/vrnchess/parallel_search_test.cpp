@@ -14,6 +14,7 @@
 #include "vrnchess/search/move_ordering.h"
 #include "vrnchess/search/search.h"
 #include "vrnchess/search/shared_hash_table.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ TEST(ParallelSearch, GarbageAndForeignEntriesNeverYieldAnIllegalMove)
     std::mt19937_64 noise(2026);
     for (const char* fen : perftFens) {
         SCOPED_TRACE(fen);
-        Search search(EvaluationParameters{});
+        Search search(testLine(), EvaluationParameters{});
         SharedHashTable table(1u << 12);
         search.sharedTable = &table;
         Board board;
@@ -248,7 +249,7 @@ TEST(ParallelSearch, GarbageAndForeignEntriesNeverYieldAnIllegalMove)
 
 TEST(ParallelSearch, ThinksOnSeveralThreadsGiveLegalMovesAndLines)
 {
-    auto engine = std::make_unique<Engine>();
+    auto engine = std::make_unique<Engine>(testLine());
     engine->setThreads(4);
     ASSERT_EQ(engine->threads(), 4);
     for (const char* fen : perftFens) {
@@ -289,11 +290,11 @@ TEST(ParallelSearch, BusyMarksDeferMovesButNeverDropThem)
         if (rootMoves.count < 2)
             continue;
         auto searchOnce = [&](BusyPositions* busy) {
-            Search search(parameters);
+            Search search(testLine(), parameters);
             search.hashTable = std::make_unique<HashTable>(0);
             search.busyPositions = busy;
-            clearHistoryScores();
-            seedRandom(77);
+            testLine().history.clear();
+            testLine().random.seed(77);
             const int score = search.searchRoot(board, 3, -AspirationWindow::Full, AspirationWindow::Full, INT64_MAX);
             EXPECT_TRUE(isLegalIn(board, search.bestLine[0]));
             return std::make_pair(score, search.nodes);
@@ -316,7 +317,7 @@ TEST(ParallelSearch, BusyMarksDeferMovesButNeverDropThem)
             busy.leave(key);
         EXPECT_FALSE(busy.anyMarked());
 
-        Search stopped(parameters);
+        Search stopped(testLine(), parameters);
         stopped.busyPositions = &busy;
         stopped.stopRequested.store(true);
         stopped.searchRoot(board, 6, -AspirationWindow::Full, AspirationWindow::Full, INT64_MAX);
@@ -344,7 +345,7 @@ TEST(ParallelSearch, BusyMarksTellPositionsApartThatShareASlot)
 // whichever thread; its line is what a thread adopting it follows next.
 TEST(ParallelSearch, HelpersKeepTheFirstCompletedIterationOfEachDepth)
 {
-    auto engine = std::make_unique<Engine>();
+    auto engine = std::make_unique<Engine>(testLine());
     engine->setThreads(2);
     HelperPool& helpers = *engine->helpers;
     // Depth 0: the helper searches nothing of its own.
@@ -355,8 +356,8 @@ TEST(ParallelSearch, HelpersKeepTheFirstCompletedIterationOfEachDepth)
 
     const EvaluationParameters parameters;
     Board board;
-    Search shallow(parameters), deep(parameters), later(parameters);
-    clearHistoryScores();
+    Search shallow(testLine(), parameters), deep(testLine(), parameters), later(testLine(), parameters);
+    testLine().history.clear();
     deep.searchRoot(board, 4, -AspirationWindow::Full, AspirationWindow::Full, INT64_MAX);
     shallow.searchRoot(board, 2, -AspirationWindow::Full, AspirationWindow::Full, INT64_MAX);
     later.searchRoot(board, 4, -AspirationWindow::Full, AspirationWindow::Full, INT64_MAX);
@@ -390,7 +391,7 @@ TEST(ParallelSearch, HelpersKeepTheFirstCompletedIterationOfEachDepth)
 // the main thread may take over, never starts with another move.
 TEST(ParallelSearch, HelpersSearchOnlyTheChosenRootMoves)
 {
-    auto engine = std::make_unique<Engine>();
+    auto engine = std::make_unique<Engine>(testLine());
     engine->setThreads(3);
     HelperPool& helpers = *engine->helpers;
     MoveList all;
@@ -423,7 +424,7 @@ TEST(ParallelSearch, ParallelThinksReportDeeperIterationsWithLegalLines)
             lines.emplace_back(report.line, report.line + report.lineLength);
         }
     };
-    auto engine = std::make_unique<Engine>();
+    auto engine = std::make_unique<Engine>(testLine());
     engine->setThreads(4);
     for (const char* fen : perftFens) {
         SCOPED_TRACE(fen);
@@ -466,23 +467,23 @@ TEST(ParallelSearch, OneThreadAfterSeveralSearchesAsTheSingleThreadedEngine)
         std::vector<std::int64_t> nodes;
         for (const char* fen : perftFens) {
             engine.newGame(true);
-            clearHistoryScores();
+            testLine().history.clear();
             EXPECT_TRUE(engine.board->loadFen(fen));
-            seedRandom(20261222);
+            testLine().random.seed(20261222);
             engine.think(INT_MAX / 2, 4);
             nodes.push_back(engine.thinkNodes());
         }
         return nodes;
     };
     // The position keys are drawn when a board is made: the same draws for both.
-    seedRandom(5);
-    auto single = std::make_unique<Engine>();
+    testLine().random.seed(5);
+    auto single = std::make_unique<Engine>(testLine());
     const std::vector<std::int64_t> expected = counts(*single);
-    seedRandom(5);
-    auto switched = std::make_unique<Engine>();
+    testLine().random.seed(5);
+    auto switched = std::make_unique<Engine>(testLine());
     switched->setThreads(3);
     switched->setThreads(1);
-    auto parallel = std::make_unique<Engine>();
+    auto parallel = std::make_unique<Engine>(testLine());
     parallel->setThreads(3);
     counts(*parallel);
     EXPECT_EQ(switched->threads(), 1);
@@ -572,7 +573,7 @@ namespace {
 // thread, every slot a thread wrote has one, so a cleared table is all zero.
 TEST(SharedHashTable, ClearAfterAParallelThinkLeavesEverySlotEmpty)
 {
-    auto engine = std::make_unique<Engine>();
+    auto engine = std::make_unique<Engine>(testLine());
     engine->resizeHashTable(1u << 12);
     engine->setThreads(4);
     ThinkLimits limits;

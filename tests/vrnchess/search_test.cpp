@@ -6,6 +6,7 @@
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/search/move_ordering.h"
 #include "vrnchess/search/search.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,9 @@ class SearchTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        seedRandom(7);
-        clearHistoryScores();
-        search = std::make_unique<Search>(EvaluationParameters{});
+        testLine().random.seed(7);
+        testLine().history.clear();
+        search = std::make_unique<Search>(testLine(), EvaluationParameters{});
         board = std::make_unique<Board>();
         search->deadline = readClock() + 1000000;
         search->nodes = 1; // keeps the clock out of the way

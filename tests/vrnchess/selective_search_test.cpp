@@ -7,6 +7,7 @@
 #include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/search/move_ordering.h"
 #include "vrnchess/search/search.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,11 @@ class SelectiveSearchTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        seedRandom(11);
-        clearHistoryScores();
-        search = std::make_unique<Search>(EvaluationParameters{});
+        testLine().random.seed(11);
+        testLine().history.clear();
+        search = std::make_unique<Search>(testLine(), EvaluationParameters{});
         search->rules = SearchRules::scaling();
-        board = std::make_unique<Board>();
+        board = std::make_unique<Board>(testLine().random);
     }
 
     void load(const char* fen) { ASSERT_TRUE(board->loadFen(fen)) << fen; }
@@ -112,7 +113,7 @@ TEST_F(SelectiveSearchTest, KillersAreQuietMovesAndLeadTheQuietMovesOnlyWhereLeg
         search->killers[1][0] = stranger;
         search->killers[1][1] = moveFromText(*board, "g1h3");
         MoveList list = generated;
-        seedRandom(5);
+        testLine().random.seed(5);
         search->orderMoves(list, 1, board->key);
         std::vector<std::string> texts, all;
         for (int i = 0; i < list.count; ++i)

@@ -10,6 +10,7 @@
 #include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/tuning/self_play_result.h"
 #include "vrnchess/tuning/test_and_tune.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(SelfPlayResult, DecidedFromBothStatesEngineOneFirst)
 // after an earlier think left another line in the tables.
 TEST(SelfPlayContract, ThinkLeavesTheBoardAndAnswersWithALegalMove)
 {
-    Engine engine;
+    Engine engine{testLine()};
     engine.newGame(true);
     engine.think(1000, 3);
     ASSERT_TRUE(engine.board->loadFen("2k5/5R2/8/8/3Q4/3P2P1/2P4P/6K1 b - - 0 1"));
@@ -208,7 +209,7 @@ protected:
     }
 
     CapturedConsole console;
-    TestAndTune tools;
+    TestAndTune tools{testLine()};
 };
 
 // Console lines of a test game: "\ngame g started " and a dot per White
@@ -224,8 +225,8 @@ std::string testConsole(int round, const PgnGame& game, const std::string& resul
 TEST_F(SelfPlayGame, RecordAndConsoleFollowTheMovesOfBothBoards)
 {
     const EvaluationParameters defaults;
-    tools.engine1 = std::make_unique<Engine>(defaults);
-    tools.engine2 = std::make_unique<Engine>(defaults);
+    tools.engine1 = std::make_unique<Engine>(testLine(), defaults);
+    tools.engine2 = std::make_unique<Engine>(testLine(), defaults);
     std::ostringstream record;
     std::vector<std::vector<std::string>> histories;
     std::vector<std::string> consoleTexts;
@@ -292,8 +293,8 @@ TEST_F(SelfPlayGame, GamesOnTheClockEndWhereTheBoardEnds)
     // must still see the mate, stalemate or draw its move brings about, so
     // that no game plays on past its end and every end is announced.
     const EvaluationParameters defaults;
-    tools.engine1 = std::make_unique<Engine>(defaults);
-    tools.engine2 = std::make_unique<Engine>(defaults);
+    tools.engine1 = std::make_unique<Engine>(testLine(), defaults);
+    tools.engine2 = std::make_unique<Engine>(testLine(), defaults);
     tools.moveLimit = 100;
     for (int round = 1; round <= 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -327,8 +328,8 @@ TEST_F(SelfPlayGame, GamesOnTheClockEndWhereTheBoardEnds)
 TEST_F(SelfPlayGame, MoveLimitStopsAfterBlacksMoveWithoutALine)
 {
     const EvaluationParameters defaults;
-    tools.engine1 = std::make_unique<Engine>(defaults);
-    tools.engine2 = std::make_unique<Engine>(defaults);
+    tools.engine1 = std::make_unique<Engine>(testLine(), defaults);
+    tools.engine2 = std::make_unique<Engine>(testLine(), defaults);
     tools.moveLimit = 5;
     for (bool engine1White : {true, false}) {
         std::ostringstream record;

@@ -8,6 +8,7 @@
 
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/random.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,11 @@ namespace {
 std::vector<Bitboard> occupancies()
 {
     std::vector<Bitboard> result;
-    seedRandom(8128);
+    testLine().random.seed(8128);
     for (int round = 0; round < 400; ++round) {
-        Bitboard occupied = randomKey64();
+        Bitboard occupied = randomKey64(testLine().random);
         for (int thinning = round % 3; thinning > 0; --thinning)
-            occupied &= randomKey64();
+            occupied &= randomKey64(testLine().random);
         result.push_back(occupied);
     }
     constexpr Bitboard Edges = 0xFF818181818181FFULL;
@@ -56,7 +57,7 @@ TEST(SliderAttacks, MultiplicationMatchesTheRayWalks)
 // squares, with random pieces beyond them that must not matter.
 TEST(SliderAttacks, MultiplicationMatchesTheRayWalksForEveryBlockerSet)
 {
-    seedRandom(496);
+    testLine().random.seed(496);
     for (int s = 0; s < 64; ++s) {
         struct Piece {
             const char* name;
@@ -76,7 +77,7 @@ TEST(SliderAttacks, MultiplicationMatchesTheRayWalksForEveryBlockerSet)
             }
             Bitboard subset = 0;
             do {
-                const Bitboard beyond = (randomKey64() | randomKey64()) & ~blockers;
+                const Bitboard beyond = (randomKey64(testLine().random) | randomKey64(testLine().random)) & ~blockers;
                 ASSERT_EQ(piece.fast(s, subset), piece.walk(s, subset)) << piece.name << " square " << s << " occupied " << subset;
                 ASSERT_EQ(piece.fast(s, subset | beyond), piece.walk(s, subset | beyond))
                     << piece.name << " square " << s << " occupied " << (subset | beyond);

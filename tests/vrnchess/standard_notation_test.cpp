@@ -8,6 +8,7 @@
 
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/random.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +66,10 @@ TEST(StandardNotation, EachKindOfMove)
 TEST(StandardNotation, NamesAreUniqueAndMatesMarkedOverRandomGames)
 {
     for (int game = 0; game < 40; ++game) {
-        seedRandom(static_cast<std::uint32_t>(7000 + game));
+        testLine().random.seed(static_cast<std::uint32_t>(7000 + game));
         Board board;
-        board.resetBoard();
-        seedRandom(static_cast<std::uint32_t>(7000 + game));
+        board.resetBoard(testLine().random);
+        testLine().random.seed(static_cast<std::uint32_t>(7000 + game));
         for (int ply = 0; ply < 200; ++ply) {
             MoveList legal;
             generateMoves(board, legal);
@@ -87,7 +88,7 @@ TEST(StandardNotation, NamesAreUniqueAndMatesMarkedOverRandomGames)
                 EXPECT_EQ(name.back() == '#', mate) << name << " in " << board.toFen();
                 EXPECT_EQ(name.back() == '+', check && !mate) << name << " in " << board.toFen();
             }
-            board.makeMove(legal.moves[nextRandom() % legal.count]);
+            board.makeMove(legal.moves[testLine().random.next() % legal.count]);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -111,14 +112,14 @@ TEST(StandardRecord, LongGameWrapsBelowEightyColumnsWithNumbersBesideTheirMoves)
     record.output = &out;
     Board board;
     record.gameStarted(board, sampleTime(), 1, true);
-    seedRandom(4242);
+    testLine().random.seed(4242);
     int plies = 0;
     for (; plies < 160; ++plies) {
         MoveList legal;
         generateMoves(board, legal);
         if (legal.count == 0)
             break;
-        const Move move = legal.moves[nextRandom() % legal.count];
+        const Move move = legal.moves[testLine().random.next() % legal.count];
         record.movePlayed(move);
         board.makeMove(move);
     }

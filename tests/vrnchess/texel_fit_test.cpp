@@ -7,6 +7,7 @@
 #include "vrnchess/tuning/pgn_reader.h"
 #include "vrnchess/tuning/texel_fit.h"
 #include "vrnchess/tuning/tuning_positions.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST(TuningPositions, ExtractsQuietPositionsWithTheirResults)
 {
     const std::vector<ReadGame> games = someGames(6);
     ASSERT_EQ(games.size(), 6u);
-    auto search = std::make_unique<Search>(EvaluationParameters{});
+    auto search = std::make_unique<Search>(testLine(), EvaluationParameters{});
     auto board = std::make_unique<Board>();
     auto check = std::make_unique<Board>();
     PositionFilter filter;
@@ -78,8 +79,8 @@ TEST(TuningPositions, ExtractsQuietPositionsWithTheirResults)
             EXPECT_FALSE(check->inCheck());
         }
     }
-    seedRandom(777);
-    auto other = std::make_unique<Search>(EvaluationParameters{});
+    testLine().random.seed(777);
+    auto other = std::make_unique<Search>(testLine(), EvaluationParameters{});
     for (const ReadGame& game : games)
         extractPositions(game, filter, *other, *board, second);
     EXPECT_EQ(first, second);
@@ -121,7 +122,7 @@ TEST(TexelFit, ErrorIsTheMeanSquaredDifferenceOnAnyNumberOfThreads)
 TEST(TexelFit, RecoversTheWeightTheResultsCameFrom)
 {
     const std::vector<ReadGame> games = someGames(16);
-    auto search = std::make_unique<Search>(EvaluationParameters{});
+    auto search = std::make_unique<Search>(testLine(), EvaluationParameters{});
     auto board = std::make_unique<Board>();
     std::vector<TuningPosition> positions;
     PositionFilter filter;

@@ -4,6 +4,7 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/think_limits.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ struct Fixture {
     explicit Fixture(const char* fen)
     {
         engine->newGame(true);
-        seedRandom(5);
+        testLine().random.seed(5);
         EXPECT_TRUE(engine->board->loadFen(fen)) << fen;
         engine->listener = &recorder;
     }
@@ -53,7 +54,7 @@ struct Fixture {
                 return true;
         return false;
     }
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>(testLine());
     Recorder recorder;
 };
 

@@ -5,6 +5,7 @@
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/search/aspiration.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,9 @@ namespace {
 
 std::unique_ptr<Engine> engineAt(const char* fen)
 {
-    auto engine = std::make_unique<Engine>();
+    auto engine = std::make_unique<Engine>(testLine());
     engine->newGame(true);
-    seedRandom(11);
+    testLine().random.seed(11);
     EXPECT_TRUE(engine->board->loadFen(fen)) << fen;
     return engine;
 }
@@ -281,10 +282,10 @@ TEST(Think, ZeroDepthLimitStillSearchesOnePly)
 
 TEST(Think, NeverReturnsAnIllegalMoveFromRandomPlay)
 {
-    auto engine = std::make_unique<Engine>();
+    auto engine = std::make_unique<Engine>(testLine());
     for (int game = 0; game < 6; ++game) {
         engine->newGame(game % 3 == 0);
-        seedRandom(static_cast<std::uint32_t>(500 + game));
+        testLine().random.seed(static_cast<std::uint32_t>(500 + game));
         Board& b = *engine->board;
         for (int ply = 0; ply < 60; ++ply) {
             MoveList legal;
@@ -307,7 +308,7 @@ TEST(Think, NeverReturnsAnIllegalMoveFromRandomPlay)
                          && legal.moves[i].promotionType == move.promotionType;
             ASSERT_TRUE(found) << fen << " " << moveToText(move);
             // Continue with a random legal move to reach varied positions.
-            b.makeMove(legal.moves[nextRandom() % legal.count]);
+            b.makeMove(legal.moves[testLine().random.next() % legal.count]);
         }
     }
 }

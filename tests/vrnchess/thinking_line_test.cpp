@@ -9,6 +9,7 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/thinking_listener.h"
 #include "vrnchess/search/legal_line.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -119,8 +120,8 @@ private:
 
 TEST(ThinkingLine, EveryLineOfAWholeGameIsLegal)
 {
-    seedRandom(3);
-    auto engine = std::make_unique<Engine>();
+    testLine().random.seed(3);
+    auto engine = std::make_unique<Engine>(testLine());
     engine->newGame(true);
     LineRecorder recorder(*engine->board);
     engine->listener = &recorder;

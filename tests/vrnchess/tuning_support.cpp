@@ -1,6 +1,7 @@
 #include "tuning_support.h"
 
 #include "vrnchess/board/random.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <cstdio>
 #include <fstream>
@@ -36,9 +37,9 @@ std::vector<std::string> splitLines(const std::string& text)
 
 void randomizeMembers(Members& population, std::uint32_t seed)
 {
-    seedRandom(seed);
+    testLine().random.seed(seed);
     for (EvaluationParameters& member : population.sets)
-        member.randomize();
+        member.randomize(testLine().random);
 }
 
 int firstDifference(const Members& a, const Members& b)

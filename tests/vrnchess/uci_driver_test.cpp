@@ -15,6 +15,7 @@
 #include "vrnchess/uci/ponder_clock.h"
 #include "vrnchess/uci/uci_loop.h"
 #include "vrnchess/uci/uci_move.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +195,7 @@ public:
             driver.join();
     }
 
-    Engine engine;
+    Engine engine{testLine()};
     FedInput input;
     SharedOutput output;
     bool finished = false;
@@ -1180,13 +1181,15 @@ TEST(UciDriver, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
     uci.ask("position startpos");
     std::int64_t expected[2] = {0, 0};
     std::thread([&] {
-        Engine console;
+        // A line of its own, as the driver's think thread has.
+        PlayContext line;
+        Engine console{line};
         console.setSearchRules(SearchRules::scaling()); // as UCI searches by default
         // The same keys: every board draws its own from the generator.
         console.setPosition(uci.engine.position());
         // The driver sets positions up on the input thread, so its search
         // thread's generator starts where every thread's does.
-        seedRandom(RandomGenerator{}.state);
+        line.random.seed(RandomGenerator{}.state);
         for (std::int64_t& nodes : expected) {
             console.clearHashTable();
             console.think(limits);
@@ -1207,7 +1210,7 @@ TEST(UciDriver, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
 // root move once the search is a second old, never a move the root lacks.
 TEST(InfoPrinter, ProgressShowsCountersAndTheRootMoveOfLongSearchesOnly)
 {
-    Engine engine;
+    Engine engine{testLine()};
     Board root = engine.position();
     std::ostringstream text;
     UciOutput output(text);
@@ -1247,9 +1250,10 @@ TEST(UciDriver, TheSearchOptionSelectsTheRulesAndClassicSearchesAsTheConsole)
     uci.ask("position startpos moves e2e4 c7c5");
     std::int64_t expected = 0;
     std::thread([&] {
-        Engine console;
+        PlayContext line;
+        Engine console{line};
         console.setPosition(uci.engine.position());
-        seedRandom(RandomGenerator{}.state);
+        line.random.seed(RandomGenerator{}.state);
         console.clearHashTable();
         console.think(limits);
         expected = console.search->totalNodes;
@@ -1341,7 +1345,7 @@ TEST(UciDriver, AGoAnswersWhenNoThreadCanStart)
         std::istringstream in("go depth 3\nposition startpos moves e2e4\ngo infinite\n"
                               "setoption name Threads value 2\ngo wtime 1000 btime 1000\n");
         std::ostringstream out;
-        Engine engine;
+        Engine engine{testLine()};
         uciLoop(engine, in, out);
         const std::string text = out.str();
         if (write(pipeEnds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))

@@ -12,6 +12,7 @@
 #include "vrnchess/tuning/population_file.h"
 #include "vrnchess/uci/uci_loop.h"
 #include "vrnchess/uci/weight_options.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -54,15 +55,15 @@ struct ThinkResult {
 // Engines whose boards draw the same keys.
 std::unique_ptr<Engine> makeEngine(const EvaluationParameters& weights = EvaluationParameters())
 {
-    seedRandom(1);
-    return std::make_unique<Engine>(weights);
+    testLine().random.seed(1);
+    return std::make_unique<Engine>(testLine(), weights);
 }
 
 ThinkResult thinkOn(Engine& engine)
 {
     engine.board->loadFen(Middlegame);
-    seedRandom(99);
-    clearHistoryScores();
+    testLine().random.seed(99);
+    testLine().history.clear();
     ThinkLimits limits;
     limits.depth = 5;
     const Move move = engine.think(limits);
@@ -113,7 +114,7 @@ std::string uciSession(Engine& engine, const std::string& input)
 
 TEST(UciWeightOptions, EveryWeightIsASpinWithItsRangeAndTheWeightInUseAsDefault)
 {
-    Engine engine;
+    Engine engine{testLine()};
     std::vector<std::string> lines = weightOptionLines(engine);
     ASSERT_EQ(lines.size(), 36u);
     EXPECT_EQ(lines[0], "option name Weights File type string default <empty>");
@@ -155,7 +156,7 @@ TEST(UciWeightOptions, SetsAWeightInItsRangeAndRefusesTheRest)
          -10, -20},
     };
     for (const auto& c : cases) {
-        Engine engine;
+        Engine engine{testLine()};
         EXPECT_EQ(uciSession(engine, std::string(c.line) + "\n"), c.note) << c.line;
         EXPECT_EQ(engine.evaluationParameters().doubledPawn, c.doubledPawn) << c.line;
         EXPECT_EQ(engine.evaluationParameters().isolatedPawn[3], c.isolatedPawn3) << c.line;
@@ -174,7 +175,7 @@ TEST(UciWeightOptions, WeightsFileTakesAWeightsFileOrAPopulationsAverage)
     ASSERT_TRUE(writePopulationFile(populationPath, 0, *population));
     std::ofstream(folder + "/bad.weights") << "vrnchess weights 1\ndoubledPawn 5\n";
 
-    Engine engine;
+    Engine engine{testLine()};
     EXPECT_EQ(uciSession(engine, "setoption name Weights File value " + weightsPath + "\n"),
               "info string weights of " + weightsPath + " in use\n");
     EXPECT_EQ(engine.evaluationParameters(), extremeWeights());
@@ -198,9 +199,9 @@ TEST(UciWeightOptions, WeightsFileTakesAWeightsFileOrAPopulationsAverage)
 TEST(UciWeightOptions, ASearchScoresAsTheWeightsSay)
 {
     const std::string go = "position fen " + std::string(Middlegame) + "\ngo depth 1\n";
-    Engine defaults;
-    Engine tuned(extremeWeights());
-    Engine optioned;
+    Engine defaults{testLine()};
+    Engine tuned(testLine(), extremeWeights());
+    Engine optioned{testLine()};
     std::string options;
     for (int index = 0; index < TunableCount; ++index)
         options += "setoption name " + std::string(tunables[index].name) + " value " +
@@ -268,7 +269,7 @@ TEST(WeightsCommands, SaveTheAverageOrAMemberAndLoadEitherForPlay)
     EXPECT_EQ(same.output.substr(0, banner.size() + 32), banner + "Weights of defaults.txt in use.\n");
     ASSERT_NE(firstScoreOf(plain.output), "none") << plain.output;
     EXPECT_EQ(firstScoreOf(same.output), firstScoreOf(plain.output));
-    Engine tuned(extremeWeights());
+    Engine tuned(testLine(), extremeWeights());
     tuned.board->loadFen("rnbqkb1r/ppp1pppp/5n2/3P4/8/8/PPPP1PPP/RNBQKBNR w KQkq - 1 3");
     ThinkLimits oneIteration;
     oneIteration.depth = 1;

@@ -5,6 +5,7 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/xboard/xboard_log.h"
 #include "vrnchess/xboard/xboard_loop.h"
+#include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ Session drive(const std::string& lines, bool post = false)
     static int runs = 0;
     const std::string path =
         testing_support::makeTemporaryDirectory("xboard-loop-" + std::to_string(++runs)) + "/xboard.txt";
-    Engine engine;
+    Engine engine{testLine()};
     struct Silent final : ThinkingListener {
         void iterationDone(const IterationReport&) override {}
     } placeholder;

@@ -142,9 +142,10 @@ int openingsMode(int argc, char** argv)
     if (!options.integer("plies", 1, 40, plies) || !options.integer("balance", 0, 1000, balance) ||
         !options.integer("depth", 1, 20, depth) || !options.integer("seed", 0, 0xFFFFFFFFLL, seed))
         return 2;
+    PlayContext line;
     const std::vector<OpeningLine> openings =
         makeOpenings(EvaluationParameters{}, count, static_cast<int>(plies), static_cast<int>(balance), static_cast<int>(depth),
-                     static_cast<std::uint32_t>(seed));
+                     static_cast<std::uint32_t>(seed), line);
     std::printf("# %zu distinct openings of %lld plies, scored within %lld cp at depth %lld (vrnbench openings %d "
                 "--plies %lld --balance %lld --depth %lld --seed %lld)\n",
                 openings.size(), plies, balance, depth, count, plies, balance, depth, seed);

@@ -88,7 +88,8 @@ bool parseThreadList(const char* text, std::vector<int>& counts)
 // Thinks on the position and prints the thinking lines and the summary.
 int thinkAndReport(int timeLimit, int depthLimit, const char* fen, int threads, const SearchRules& rules)
 {
-    auto engine = std::make_unique<Engine>();
+    PlayContext line;
+    auto engine = std::make_unique<Engine>(line);
     engine->setThreads(threads);
     engine->setSearchRules(rules);
     engine->newGame(true);
@@ -187,10 +188,10 @@ unsigned long long benchNodes(Engine* engine, int depth, bool show, long long& m
     const auto start = Clock::now();
     for (const char* fen : benchPositions) {
         engine->newGame(true);
-        clearHistoryScores();
+        engine->playContext().history.clear();
         if (!setUpBoard(*engine->board, fen))
             return 0;
-        seedRandom(BenchSeed);
+        engine->playContext().random.seed(BenchSeed);
         const Move move = engine->think(INT_MAX / 2, depth);
         const auto nodes = static_cast<unsigned long long>(engine->search->totalNodes);
         total += nodes;
@@ -223,13 +224,14 @@ int benchMode(int argc, char** argv)
     // classic engine is made first, as it always was, and the scaling one
     // from the bench's seed, so that each total is the same alone or with
     // the other.
+    PlayContext line;
     std::unique_ptr<Engine> classic;
     if (!rulesGiven || rules == SearchRules::classic())
-        classic = std::make_unique<Engine>();
+        classic = std::make_unique<Engine>(line);
     std::unique_ptr<Engine> scaling;
     if (!rulesGiven || rules == SearchRules::scaling()) {
-        seedRandom(BenchSeed);
-        scaling = std::make_unique<Engine>();
+        line.random.seed(BenchSeed);
+        scaling = std::make_unique<Engine>(line);
         scaling->setSearchRules(SearchRules::scaling());
     }
     long long ms = 0;
@@ -287,11 +289,12 @@ int depthTimeMode(int argc, char** argv)
         unsigned long long nodes = 0;
         long long ms = 0;
     };
+    PlayContext line;
     std::vector<Run> runs(counts.size());
     for (std::size_t c = 0; c < counts.size(); ++c) {
         // The same position keys for every engine.
-        seedRandom(BenchSeed);
-        runs[c].engine = std::make_unique<Engine>();
+        line.random.seed(BenchSeed);
+        runs[c].engine = std::make_unique<Engine>(line);
         runs[c].engine->setThreads(counts[c]);
         runs[c].engine->setSearchRules(rules);
     }
@@ -301,10 +304,10 @@ int depthTimeMode(int argc, char** argv)
         for (std::size_t c = 0; c < counts.size(); ++c) {
             Engine& engine = *runs[c].engine;
             engine.newGame(true);
-            clearHistoryScores();
+            line.history.clear();
             if (!setUpBoard(*engine.board, fen))
                 return 2;
-            seedRandom(BenchSeed);
+            line.random.seed(BenchSeed);
             ThinkLimits limits;
             limits.depth = depth;
             // As under UCI's `go depth`: with no clock, a score that keeps

@@ -39,8 +39,10 @@ int matchMode(int argc, char** argv)
         return 2;
     }
     std::vector<long long> times;
+    // Matches one after the other play in one line, as the console's do.
+    PlayContext line;
     for (const int cores : coreCounts) {
-        auto match = std::make_unique<TestAndTune>();
+        auto match = std::make_unique<TestAndTune>(line);
         match->testLimits = {ms, TestMoveLimits.depthLimit};
         match->cores = cores;
         if (coreCounts.size() > 1) {
@@ -115,8 +117,9 @@ int evolutionMode(int argc, char** argv)
     const bool spread = coreCounts.size() > 1;
     std::vector<long long> times;
     std::vector<std::string> folders;
+    PlayContext line;
     for (std::size_t run = 0; run < (coreCounts.empty() ? 1 : coreCounts.size()); ++run) {
-        auto tuner = std::make_unique<TestAndTune>();
+        auto tuner = std::make_unique<TestAndTune>(line);
         tuner->evolutionLimits = {ms, depth};
         tuner->moveLimit = moves;
         tuner->seed = seed;

@@ -131,7 +131,8 @@ int texelMode(int argc, char** argv)
     std::vector<std::vector<TuningPosition>> checkParts(static_cast<std::size_t>(threads));
     std::atomic<std::size_t> nextGame{0};
     const auto extract = [&](int part) {
-        auto search = std::make_unique<Search>(EvaluationParameters{});
+        PlayContext line;
+        auto search = std::make_unique<Search>(line, EvaluationParameters{});
         auto board = std::make_unique<Board>();
         for (std::size_t g; (g = nextGame.fetch_add(1)) < games.size();)
             extractPositions(games[g], filter, *search, *board,

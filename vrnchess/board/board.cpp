@@ -2,41 +2,54 @@
 
 #include "vrnchess/board/random.h"
 
-#include <ctime>
-
 namespace vrnchess {
 
-std::uint64_t randomKey64()
+std::uint64_t randomKey64(RandomGenerator& random)
 {
     std::uint64_t key = 0;
     for (int i = 0; i < 5; ++i)
-        key = (key << 15) ^ static_cast<std::uint64_t>(nextRandom());
+        key = (key << 15) ^ static_cast<std::uint64_t>(random.next());
     return key;
 }
 
 Board::Board()
 {
-    // The draw order is part of the design: it decides which key each
-    // feature gets from the generator's sequence.
-    for (int square = 0; square < 64; ++square)
-        for (int type = Pawn; type <= King; ++type) {
-            zobristPiece[type][White][square] = randomKey64();
-            zobristPiece[type][Black][square] = randomKey64();
-        }
-    for (auto& k : zobristEnPassant)
-        k = randomKey64();
-    for (int rights : {3, 1, 2, 0}) {
-        zobristCastling[rights][White] = randomKey64();
-        zobristCastling[rights][Black] = randomKey64();
-    }
-    zobristWhiteToMove = randomKey64();
-    resetBoard();
+    // The unseeded generator, as the first Board of the program draws from.
+    RandomGenerator own;
+    drawKeys(own);
+    setStartPosition();
 }
 
-void Board::resetBoard()
+Board::Board(RandomGenerator& random)
 {
-    const std::uint32_t clock = pinnedClockSeed ? *pinnedClockSeed : static_cast<std::uint32_t>(std::time(nullptr));
-    seedRandom(clock + clockSeedOffset);
+    drawKeys(random);
+    resetBoard(random);
+}
+
+void Board::drawKeys(RandomGenerator& random)
+{
+    for (int square = 0; square < 64; ++square)
+        for (int type = Pawn; type <= King; ++type) {
+            zobristPiece[type][White][square] = randomKey64(random);
+            zobristPiece[type][Black][square] = randomKey64(random);
+        }
+    for (auto& k : zobristEnPassant)
+        k = randomKey64(random);
+    for (int rights : {3, 1, 2, 0}) {
+        zobristCastling[rights][White] = randomKey64(random);
+        zobristCastling[rights][Black] = randomKey64(random);
+    }
+    zobristWhiteToMove = randomKey64(random);
+}
+
+void Board::resetBoard(RandomGenerator& random)
+{
+    random.seedForNewGame();
+    setStartPosition();
+}
+
+void Board::setStartPosition()
+{
     historyCount = 0;
     enPassantFile = NoEnPassant;
     constexpr PieceType backRank[8] = {Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook};

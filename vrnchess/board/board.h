@@ -28,19 +28,26 @@ constexpr int MaxGamePlies = 1000;
 constexpr int MaxSearchPlies = 128;
 constexpr int HistoryCapacity = MaxGamePlies + MaxSearchPlies + 8;
 
+class RandomGenerator;
+
 // Key drawn from five successive generator outputs of 15 bits each.
-std::uint64_t randomKey64();
+std::uint64_t randomKey64(RandomGenerator& random);
 
 // alignas: starts and ends on cache lines of its own. Each thread of a
 // parallel think writes its own Board all the time; two of them sharing a
 // line with their neighbours on the heap ran a third slower.
 class alignas(64) Board {
 public:
+    // Keys drawn from `random`, which resetBoard then reseeds: the board of
+    // a player, whose keys come from its line of play.
+    explicit Board(RandomGenerator& random);
+    // A scratch board (move text, records, set-ups): its keys come from a
+    // generator of its own, unseeded, and no line's generator is touched.
     Board();
 
-    // Start position; reseeds this thread's generator with the calendar time
-    // (plus the thread's clockSeedOffset, 0 on the main thread).
-    void resetBoard();
+    // Start position; reseeds the generator of the line of play for a new
+    // game (see RandomGenerator::seedForNewGame).
+    void resetBoard(RandomGenerator& random);
 
     // Sets the position from FEN. The fifty-move and move-number fields are
     // optional. On error returns false, leaves the board unchanged and puts a
@@ -97,6 +104,12 @@ public:
     void refreshBitboards();
 
     Bitboard pieces(int color, int type) const { return colorBitboards[color] & typeBitboards[type]; }
+
+private:
+    // The draw order is part of the design: it decides which key each
+    // feature gets from the generator's sequence.
+    void drawKeys(RandomGenerator& random);
+    void setStartPosition();
 };
 
 } // namespace vrnchess

@@ -5,11 +5,16 @@
 
 namespace vrnchess {
 
-// The one pseudo-random generator of the process. It reproduces the classic
+// The pseudo-random generator of one line of play. It reproduces the classic
 // portable rand()/srand() pair: outputs 0..32767, which the Zobrist keys,
 // the weight sets, the move ordering and the tuner all rely on (the platform's
 // rand() reaches 2^31-1 instead). Deterministic for a given seed on every
 // platform, so seeded tests and the bench signature are portable.
+//
+// There is no generator of the process: whoever plays a line of games owns
+// one (see PlayContext) and hands it to the Boards, weight sets and searches
+// that draw from it, so that lines played at once never race for numbers or
+// disturb each other's sequences.
 class RandomGenerator {
 public:
     static constexpr int Max = 32767;
@@ -22,30 +27,22 @@ public:
         return static_cast<int>((state / 65536u) % 32768u);
     }
 
+    // What a new game (a Board's reset) seeds the generator with: the
+    // calendar time, or the pinned seed, plus the offset.
+    void seedForNewGame();
+
     std::uint32_t state = 1;
+    // Added to the calendar time whenever a new game reseeds the generator.
+    // 0 for the console's line. A line of test games played at once with
+    // others sets it from the game's number, so that games started in the
+    // same second draw different numbers, as games played one after the
+    // other do.
+    std::uint32_t clockSeedOffset = 0;
+    // When set, a new game seeds the generator from it in place of the
+    // calendar time (plus clockSeedOffset as ever): a seeded tuning run plays
+    // the same games however its pairings are spread over threads. Never set
+    // unless such a run asks for it.
+    std::optional<std::uint32_t> pinnedClockSeed;
 };
-
-// One generator per thread. The main thread's is the program's generator:
-// everything that runs there (the console, the XBoard driver, the tuner and a
-// test match on one core) draws from it and reseeds it as before. A thread
-// that plays test games of its own owns its generator, which only that
-// thread draws from and reseeds, so games played at once never race for
-// numbers or disturb each other's sequences.
-inline thread_local RandomGenerator randomGenerator;
-
-// Added to the calendar time whenever a new game reseeds the generator.
-// Always 0 on the main thread. A thread playing a test game sets it from
-// the game's number, so that games started in the same second draw
-// different numbers, as games played one after the other do.
-inline thread_local std::uint32_t clockSeedOffset = 0;
-
-// When set, a new game seeds the generator from it in place of the calendar
-// time (plus clockSeedOffset as ever): a seeded tuning run plays the same
-// games however its pairings are spread over threads. Never set unless such
-// a run asks for it.
-inline thread_local std::optional<std::uint32_t> pinnedClockSeed;
-
-inline int nextRandom() { return randomGenerator.next(); }
-inline void seedRandom(std::uint32_t value) { randomGenerator.seed(value); }
 
 } // namespace vrnchess

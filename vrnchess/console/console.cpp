@@ -228,7 +228,11 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
 int runConsole()
 {
     std::printf("%s\n", ProgramName);
-    auto engine = std::make_unique<Engine>();
+    // The program's line of play on this thread: the console's thinks, the
+    // XBoard driver's and the tools' games all carry its history and draw
+    // from its generator.
+    const auto line = std::make_unique<PlayContext>();
+    auto engine = std::make_unique<Engine>(*line);
     engine->newGame(true);
     ThinkingLinePrinter thinkingLine(std::cout);
     engine->listener = &thinkingLine;
@@ -261,7 +265,7 @@ int runConsole()
     case ConsoleEnd::Evolution: {
         // The console's Engine makes room for the tool's own.
         engine.reset();
-        auto tuner = std::make_unique<TestAndTune>();
+        auto tuner = std::make_unique<TestAndTune>(*line);
         tuner->cores = outcome.cores;
         if (outcome.moveTime > 0)
             tuner->testLimits.timeLimit = tuner->evolutionLimits.timeLimit = outcome.moveTime;

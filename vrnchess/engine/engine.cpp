@@ -6,17 +6,18 @@
 
 namespace vrnchess {
 
-Engine::Engine() : Engine(EvaluationParameters{}) {}
+Engine::Engine(PlayContext& playLine) : Engine(playLine, EvaluationParameters{}) {}
 
-Engine::Engine(const EvaluationParameters& parameters)
-    : search(std::make_unique<Search>(parameters)), board(std::make_unique<Board>())
+Engine::Engine(PlayContext& playLine, const EvaluationParameters& parameters)
+    : search(std::make_unique<Search>(playLine, parameters)), board(std::make_unique<Board>(playLine.random)),
+      line(playLine)
 {
 }
 
 void Engine::newGame(bool clearHashTable)
 {
     gameState = InProgress;
-    board->resetBoard();
+    board->resetBoard(line.random);
     if (clearHashTable)
         this->clearHashTable();
 }
@@ -113,7 +114,8 @@ bool Engine::startThinking(const ThinkLimits& limits, std::function<void(const M
     // Cleared here, before the think starts, so that a stop that comes
     // between this call and the think's first move still ends it.
     search->stopRequested.store(false);
-    return thinkThread->run([this, limits, done = std::move(done)] { done(think(limits)); }, error);
+    return thinkThread->run([this, limits, done = std::move(done)] { done(thinkIn(thinkThreadLine, limits)); },
+                            error);
 }
 
 void Engine::waitForThink()

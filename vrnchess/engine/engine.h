@@ -17,11 +17,15 @@
 namespace vrnchess {
 
 // One complete player: a Board, a Search with its Evaluation and
-// transposition table, and the outcome of its last think.
+// transposition table, and the outcome of its last think. It plays in the
+// line of play `playLine` (see PlayContext), which its Board draws its keys from
+// and a new game reseeds, and which every think on the caller's thread
+// searches with; a think on the engine's own think thread searches with
+// that thread's line instead, which the engine owns.
 class Engine {
 public:
-    Engine();
-    explicit Engine(const EvaluationParameters& parameters);
+    explicit Engine(PlayContext& playLine);
+    Engine(PlayContext& playLine, const EvaluationParameters& parameters);
 
     // Start position, generator reseeded; optionally an empty table.
     void newGame(bool clearHashTable);
@@ -41,6 +45,9 @@ public:
     Move think(int timeLimit, int depthLimit);
     // The same think under any of ThinkLimits' limits.
     Move think(const ThinkLimits& limits);
+
+    // The line of play the engine plays in on the caller's thread.
+    PlayContext& playContext() const { return line; }
 
     // The position of the next think, a game in progress.
     void setPosition(const Board& position);
@@ -104,6 +111,13 @@ public:
     ThinkingListener* listener = nullptr;
 
 private:
+    // A think with the history and generator of `context`.
+    Move thinkIn(PlayContext& context, const ThinkLimits& limits);
+
+    PlayContext& line;
+    // The think thread's line of play: its searches carry their history and
+    // generator from one think to the next, as the console's do.
+    PlayContext thinkThreadLine;
     // Last: it ends, waiting for its think, before what the think uses goes.
     std::unique_ptr<ThinkThread> thinkThread;
 };

@@ -1,6 +1,5 @@
 #include "vrnchess/engine/helper_pool.h"
 
-#include "vrnchess/board/random.h"
 #include "vrnchess/engine/iterative_deepening.h"
 
 #include <algorithm>
@@ -23,8 +22,9 @@ HelperPool::HelperPool(int count, const EvaluationParameters& parameters, Shared
 {
     for (int i = 0; i < count; ++i) {
         auto helper = std::make_unique<Helper>();
+        helper->line.random.seed(SeedSpread * static_cast<std::uint32_t>(i + 1));
         // The helper stores nothing of its own: all goes to the shared table.
-        helper->search = std::make_unique<Search>(parameters, 0);
+        helper->search = std::make_unique<Search>(helper->line, parameters, 0);
         helper->search->sharedTable = &table;
         helper->search->busyPositions = &busyMarks;
         helpers.push_back(std::move(helper));
@@ -145,7 +145,6 @@ void HelperPool::adopt(const Iteration& iteration, Search& search)
 
 void HelperPool::run(int index)
 {
-    seedRandom(SeedSpread * static_cast<std::uint32_t>(index + 1));
     Helper& helper = *helpers[static_cast<std::size_t>(index)];
     std::uint64_t seen = 0;
     for (;;) {

@@ -34,11 +34,11 @@ namespace vrnchess {
 // `completedDepth`), then reports the kept one and decides on it.
 //
 // Each helper owns its Search (line tables, node counters, evaluation) and
-// lives on one thread for the object's life, so the thread's history table
-// and random generator carry from one think to the next as the main
-// thread's do. Helper n seeds its generator from n once, so that helpers
-// break ties in the move order differently from each other and from the
-// main thread.
+// its line of play (history table and generator), and lives on one thread
+// for the object's life, so its history and generator carry from one think
+// to the next as the main thread's do. Helper n's generator is seeded from n
+// once, so that helpers break ties in the move order differently from each
+// other and from the main thread.
 class HelperPool {
 public:
     HelperPool(int count, const EvaluationParameters& parameters, SharedHashTable& table);
@@ -87,6 +87,7 @@ public:
 
 private:
     struct Helper {
+        PlayContext line;
         std::unique_ptr<Search> search;
         std::unique_ptr<Board> board;
         std::thread thread;

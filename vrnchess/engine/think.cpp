@@ -59,8 +59,11 @@ Move Engine::think(int timeLimit, int depthLimit)
     return think(limits);
 }
 
-Move Engine::think(const ThinkLimits& limits)
+Move Engine::think(const ThinkLimits& limits) { return thinkIn(line, limits); }
+
+Move Engine::thinkIn(PlayContext& context, const ThinkLimits& limits)
 {
+    search->context = &context;
     MoveList rootMoves;
     generateMoves(*board, rootMoves);
     if (rootMoves.count == 0) {

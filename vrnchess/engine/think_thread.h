@@ -11,9 +11,10 @@ namespace vrnchess {
 // The thread a front end thinks on while it goes on reading its input. It
 // starts with the first think and is then parked between thinks, as
 // Stockfish's Thread::idle_loop parks its threads: the front end's searches
-// all run on this one thread, so that whatever the thread keeps (the
-// move-ordering history, the generator) carries from one think to the next
-// as it does for the console, which thinks on the main thread.
+// all run on this one thread, in the one line of play its Engine keeps for
+// it, so that the move-ordering history and the generator carry from one
+// think to the next as they do for the console, which thinks on the main
+// thread.
 class ThinkThread {
 public:
     ThinkThread() = default;

@@ -55,10 +55,10 @@ void EvaluationParameters::setTunable(int index, double value)
         field = tunable.low;
 }
 
-void EvaluationParameters::randomize()
+void EvaluationParameters::randomize(RandomGenerator& random)
 {
     for (const Tunable& tunable : tunables)
-        tunable.field(*this) = tunable.low + nextRandom() % (tunable.high - tunable.low + 1);
+        tunable.field(*this) = tunable.low + random.next() % (tunable.high - tunable.low + 1);
 }
 
 EvaluationParameters EvaluationParameters::averageOf(Population population)
@@ -70,12 +70,13 @@ EvaluationParameters EvaluationParameters::averageOf(Population population)
 }
 
 EvaluationParameters EvaluationParameters::mutantOf(const EvaluationParameters& base,
-                                                    Population population, double factor)
+                                                    Population population, double factor,
+                                                    RandomGenerator& random)
 {
     EvaluationParameters mutant;
     for (int index = 0; index < TunableCount; ++index) {
         const double deviation = spreadOf(population, index).deviation;
-        const double u = nextRandom() * DrawScale;
+        const double u = random.next() * DrawScale;
         mutant.setTunable(index, base.getTunable(index) + (u - 0.5) * deviation * factor);
     }
     return mutant;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vrnchess/board/random.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -31,8 +33,8 @@ public:
     // Rounds (an exact half goes down: 2.5 -> 2, -2.5 -> -3), clamps to the
     // index's range and stores; ignores an index outside 0..34.
     void setTunable(int index, double value);
-    // One generator draw per index, in index order, uniform over the range.
-    void randomize();
+    // One draw of `random` per index, in index order, uniform over the range.
+    void randomize(RandomGenerator& random);
 
     // The population's mean of a tunable weight and its sample standard
     // deviation (over the 50 members, divided by 49).
@@ -46,10 +48,10 @@ public:
     static EvaluationParameters averageOf(Population population);
     // A default set carrying `base`'s weights, each moved by
     // (u - 0.5) * factor * the weight's sample standard deviation over the
-    // population, u uniform in 0..1; one generator draw per index. `base` may
-    // be a member of the population.
+    // population, u uniform in 0..1; one draw of `random` per index. `base`
+    // may be a member of the population.
     static EvaluationParameters mutantOf(const EvaluationParameters& base, Population population,
-                                         double factor);
+                                         double factor, RandomGenerator& random);
 
     std::int32_t pawnValue = 100;
     std::int32_t knightValue = 330;

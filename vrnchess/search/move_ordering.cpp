@@ -1,13 +1,8 @@
 #include "vrnchess/search/move_ordering.h"
 
-#include "vrnchess/board/random.h"
 #include "vrnchess/board/types.h"
 
-#include <cstring>
-
 namespace vrnchess {
-
-void clearHistoryScores() { std::memset(historyScore, 0, sizeof historyScore); }
 
 namespace {
 
@@ -23,7 +18,7 @@ int tacticalValue(const Move& m)
     return t;
 }
 
-int randomOrder() { return nextRandom() & 1 ? -1 : 1; }
+int randomOrder(RandomGenerator& random) { return random.next() & 1 ? -1 : 1; }
 
 bool isAdvancedPawnMove(const Move& m)
 {
@@ -42,7 +37,7 @@ int preferHaving(bool a, bool b) { return a == b ? 0 : a ? -1 : 1; }
 
 } // namespace
 
-int compareMoves(Move& a, Move& b)
+int compareMoves(Move& a, Move& b, PlayContext& context)
 {
     const int ta = tacticalValue(a);
     const int tb = tacticalValue(b);
@@ -50,18 +45,18 @@ int compareMoves(Move& a, Move& b)
         return ta > tb ? -1 : 1;
     if (ta > 0) {
         const int promotion = preferHaving(a.isPromotion, b.isPromotion);
-        return promotion ? promotion : randomOrder();
+        return promotion ? promotion : randomOrder(context.random);
     }
     if (ta < 0) {
         a.value = b.value = -1;
-        return randomOrder();
+        return randomOrder(context.random);
     }
     if (int capture = preferHaving(a.isCapture, b.isCapture))
         return capture;
     if (int advanced = preferHaving(isAdvancedPawnMove(a), isAdvancedPawnMove(b)))
         return advanced;
-    const int ha = historyScore[a.color][a.from][a.to];
-    const int hb = historyScore[b.color][b.from][b.to];
+    const int ha = context.history.scores[a.color][a.from][a.to];
+    const int hb = context.history.scores[b.color][b.from][b.to];
     if (ha != hb)
         return ha > hb ? -1 : 1;
     a.value = b.value = -1;
@@ -69,13 +64,13 @@ int compareMoves(Move& a, Move& b)
     const int kb = pieceKey(b);
     if (ka != kb)
         return ka > kb ? -1 : 1;
-    return randomOrder();
+    return randomOrder(context.random);
 }
 
-void sortMovesByComparator(Move* moves, int count)
+void sortMovesByComparator(Move* moves, int count, PlayContext& context)
 {
     // A lambda rather than the function's address, so that the comparator is inlined.
-    mergeSortMoves(moves, count, [](Move& a, Move& b) { return compareMoves(a, b); });
+    mergeSortMoves(moves, count, [&context](Move& a, Move& b) { return compareMoves(a, b, context); });
 }
 
 namespace {
@@ -84,7 +79,7 @@ namespace {
 // is larger for the move that goes first: the tactical value, then for a
 // positive one the promotion, for zero the capture, the advanced pawn and
 // the history. Two moves with equal keys reach the comparator's ties.
-inline std::uint64_t sortKey(const Move& m)
+inline std::uint64_t sortKey(const Move& m, const HistoryTable& history)
 {
     const int tactical = tacticalValue(m);
     std::uint64_t key = static_cast<std::uint64_t>(tactical + 0x8000) << 48;
@@ -92,7 +87,7 @@ inline std::uint64_t sortKey(const Move& m)
         key |= std::uint64_t{m.isPromotion != 0} << 47;
     if (tactical == 0) {
         key |= std::uint64_t{m.isCapture != 0} << 47 | std::uint64_t{isAdvancedPawnMove(m)} << 46;
-        key |= static_cast<std::uint32_t>(historyScore[m.color][m.from][m.to]) ^ 0x80000000u;
+        key |= static_cast<std::uint32_t>(history.scores[m.color][m.from][m.to]) ^ 0x80000000u;
     }
     return key;
 }
@@ -114,6 +109,7 @@ inline int pieceKeyOf(std::uint64_t record) { return static_cast<int>((record >>
 // undefended capture's tactical value depends on, so it renews the key.
 struct RecordTies {
     Move* moves;
+    PlayContext* context;
 
     void mark(std::uint64_t& r) const
     {
@@ -121,21 +117,21 @@ struct RecordTies {
         const bool renew = m.value == 1; // the only value the key depends on
         m.value = -1;
         if (renew)
-            r = (r & ~KeyBits) | sortKey(m);
+            r = (r & ~KeyBits) | sortKey(m, context->history);
     }
 
     int operator()(std::uint64_t& a, std::uint64_t& b) const
     {
         const int tactical = static_cast<int>(a >> 48) - 0x8000;
         if (tactical > 0)
-            return randomOrder();
+            return randomOrder(context->random);
         mark(a);
         mark(b);
         if (tactical < 0)
-            return randomOrder();
+            return randomOrder(context->random);
         if (pieceKeyOf(a) != pieceKeyOf(b))
             return pieceKeyOf(a) > pieceKeyOf(b) ? -1 : 1;
-        return randomOrder();
+        return randomOrder(context->random);
     }
 };
 
@@ -175,13 +171,13 @@ void mergeRecords(std::uint64_t* items, std::uint64_t* scratch, int count, Recor
 
 } // namespace
 
-void sortMoves(Move* moves, int count)
+void sortMoves(Move* moves, int count, PlayContext& context)
 {
     std::uint64_t records[MoveListCapacity], scratch[MoveListCapacity];
     for (int i = 0; i < count; ++i)
-        records[i] = sortKey(moves[i]) | static_cast<std::uint64_t>(i) << IndexShift
+        records[i] = sortKey(moves[i], context.history) | static_cast<std::uint64_t>(i) << IndexShift
                      | static_cast<std::uint64_t>(pieceKey(moves[i]) + 1) << PieceKeyShift;
-    mergeRecords(records, scratch, count, RecordTies{moves});
+    mergeRecords(records, scratch, count, RecordTies{moves, &context});
     MoveList sorted;
     for (int i = 0; i < count; ++i)
         sorted.moves[i] = moves[indexOf(records[i])];

@@ -1,26 +1,17 @@
 #pragma once
 
 #include "vrnchess/board/move.h"
+#include "vrnchess/search/play_context.h"
 
 #include <cstdint>
 
 namespace vrnchess {
 
-// History of quiet successes: [colour][from][to], raised by the remaining
-// depth of every node whose alpha a move raised. Never cleared by the engine
-// itself. One table per thread, written only by the searches that run on
-// it: the main thread's is shared by every Search of the console, the XBoard
-// driver, the tuner and a one-core test match, as it always was; a thread
-// playing test games at once with others owns its own, which carries from
-// one of its games to the next as the main thread's does.
-inline thread_local std::int32_t historyScore[2][64][64];
-
-void clearHistoryScores();
-
 // Negative puts `a` first, positive `b`; never 0. Not a consistent order:
-// ties are broken at random and some ties mark both moves with value -1,
-// which changes how they compare afterwards.
-int compareMoves(Move& a, Move& b);
+// ties are broken at random (drawing from the context's generator) and some
+// ties mark both moves with value -1, which changes how they compare
+// afterwards. The history read is the context's.
+int compareMoves(Move& a, Move& b, PlayContext& context);
 
 // Bottom-up merge sort of `count` items through `scratch` (room for as many):
 // every pass moves each element exactly once, so no comparator answer can
@@ -62,9 +53,9 @@ void mergeSortMoves(Move* moves, int count, Compare compare)
 // Sorts list entries [0, count) with compareMoves: the same comparisons in
 // the same order, so the same result, marks and generator draws, but on
 // small records that hold what the comparator reads, not on the moves.
-void sortMoves(Move* moves, int count);
+void sortMoves(Move* moves, int count, PlayContext& context);
 
 // The definition that sortMoves follows: the merge sort on the moves themselves.
-void sortMovesByComparator(Move* moves, int count);
+void sortMovesByComparator(Move* moves, int count, PlayContext& context);
 
 } // namespace vrnchess

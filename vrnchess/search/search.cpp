@@ -75,8 +75,9 @@ std::int64_t readClock()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-Search::Search(const EvaluationParameters& parameters, std::uint32_t tableSlots)
-    : evaluation(std::make_unique<Evaluation>(parameters)), hashTable(std::make_unique<HashTable>(tableSlots))
+Search::Search(PlayContext& line, const EvaluationParameters& parameters, std::uint32_t tableSlots)
+    : context(&line), evaluation(std::make_unique<Evaluation>(parameters)),
+      hashTable(std::make_unique<HashTable>(tableSlots))
 {
     for (int p = 0; p < MaxPly; ++p)
         pvLength[p] = pvSearchedLength[p] = p;
@@ -340,7 +341,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             foundPV = true;
             alpha = s;
             bound = Exact;
-            historyScore[m.color][m.from][m.to] += depth;
+            context->history.scores[m.color][m.from][m.to] += depth;
             updatePV(m);
             if (s >= beta) {
                 if (rules.killerMoves && !m.isCapture && !m.isPromotion)
@@ -540,7 +541,7 @@ bool Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
     // move by an equal copy, whose `value` nothing reads after ordering.
     if (list.count <= 1)
         return list.count == 1;
-    sortMoves(list.moves, list.count);
+    sortMoves(list.moves, list.count, *context);
     if (rules.killerMoves)
         promoteKillers(list, atPly);
     followingPV = 1;

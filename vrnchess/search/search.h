@@ -7,6 +7,7 @@
 #include "vrnchess/search/busy_positions.h"
 #include "vrnchess/search/hash_table.h"
 #include "vrnchess/search/mate_score.h"
+#include "vrnchess/search/play_context.h"
 #include "vrnchess/search/search_progress.h"
 #include "vrnchess/search/search_rules.h"
 #include "vrnchess/search/shared_hash_table.h"
@@ -38,9 +39,10 @@ std::int64_t readClock();
 class alignas(64) Search {
 public:
     // A table of `tableSlots` slots (a power of two; 0 for a search that
-    // keeps nothing of its own, as on a shared table).
-    explicit Search(const EvaluationParameters& parameters,
-                    std::uint32_t tableSlots = HashTable::DefaultEntryCount);
+    // keeps nothing of its own, as on a shared table), in the line of play
+    // `line`.
+    Search(PlayContext& line, const EvaluationParameters& parameters,
+           std::uint32_t tableSlots = HashTable::DefaultEntryCount);
     int alphaBeta(Board& board, int depth, int alpha, int beta);
     int quiesce(Board& board, int alpha, int beta);
     // One iteration; an iteration cut off (by the deadline, a stop, the node
@@ -69,6 +71,10 @@ public:
     //  - bestLineShown is pvSearchedLength[0] then, cut further at the first
     //    move that is not legal where it stands: the moves a thinking line
     //    shows. Both are kept (and adopted) together with bestLine.
+    // The line of play the search belongs to: its history is raised and its
+    // generator breaks the move order's ties. Not owned; the thread that
+    // searches owns it (see PlayContext).
+    PlayContext* context;
     Move principalVariation[MaxPly][MaxPly];
     std::int32_t pvLength[MaxPly];
     std::int32_t pvSearchedLength[MaxPly];

@@ -1,7 +1,5 @@
 #include "vrnchess/tuning/concurrent_pairings.h"
 
-#include "vrnchess/board/random.h"
-#include "vrnchess/search/move_ordering.h"
 #include "vrnchess/tuning/population.h"
 #include "vrnchess/tuning/replacement_rule.h"
 #include "vrnchess/tuning/standard_record.h"
@@ -67,14 +65,13 @@ class GenerationPlayer {
 public:
     GenerationPlayer(TestAndTune& owner, std::uint32_t seed) : tuner(owner), runSeed(seed) {}
 
-    // Plays pairing `pairing` on this thread, as a thread of its own would;
-    // `console` receives its console lines.
-    void play(Pairing& pairing, std::FILE* console)
+    // Plays pairing `pairing` in `line`; `console` receives its console lines.
+    void play(Pairing& pairing, std::FILE* console, PlayContext& line)
     {
-        clockSeedOffset = runSeed + static_cast<std::uint32_t>(pairing.gamesBefore / 2 + 1) * SeedSpacing;
+        line.random.clockSeedOffset = runSeed + static_cast<std::uint32_t>(pairing.gamesBefore / 2 + 1) * SeedSpacing;
         if (tuner.seed)
-            pinnedClockSeed = *tuner.seed;
-        TestAndTune player;
+            line.random.pinnedClockSeed = *tuner.seed;
+        TestAndTune player(line);
         player.console = console;
         player.moveLimit = tuner.moveLimit;
         player.evolutionLimits = tuner.evolutionLimits;
@@ -93,10 +90,11 @@ public:
         pairing.standard = standardText.str();
     }
 
-    // A thread's whole life: one pairing.
+    // A thread's whole life: one pairing, a line of play of its own.
     void work(Pairing& pairing, std::FILE* buffer)
     {
-        play(pairing, buffer);
+        PlayContext line;
+        play(pairing, buffer, line);
         std::string text = textOf(buffer);
         std::fclose(buffer);
         {
@@ -107,19 +105,14 @@ public:
         finished.notify_all();
     }
 
-    // On this thread, once nothing else runs: the generator, the history and
-    // the seeding of the tuner's thread are what they were afterwards.
+    // On this thread, once nothing else runs, in a line of its own that
+    // starts from the tuner's generator and an empty history: the tuner's
+    // line is left as it was.
     void playHere(Pairing& pairing)
     {
-        const RandomGenerator saved = randomGenerator;
-        const std::uint32_t savedOffset = clockSeedOffset;
-        const std::optional<std::uint32_t> savedPin = pinnedClockSeed;
-        clearHistoryScores();
-        play(pairing, tuner.console);
-        clearHistoryScores();
-        randomGenerator = saved;
-        clockSeedOffset = savedOffset;
-        pinnedClockSeed = savedPin;
+        PlayContext line;
+        line.random = tuner.line.random;
+        play(pairing, tuner.console, line);
         pairing.done = true;
     }
 
@@ -176,15 +169,15 @@ void applyPairing(TestAndTune& tuner, Pairing& pairing, Members& population, Sta
     }
     standard.stream() << pairing.standard;
     standard.reportFault(tuner.console);
-    applyReplacement(pairing.outcome, pairing.i, pairing.j, population);
+    applyReplacement(pairing.outcome, pairing.i, pairing.j, population, tuner.line.random);
     tuner.gameCounter += 2;
 }
 
 } // namespace
 
-int drawOpponent(int i)
+int drawOpponent(int i, RandomGenerator& random)
 {
-    int r = nextRandom() % (PopulationSize - i);
+    int r = random.next() % (PopulationSize - i);
     if (r > 0)
         --r;
     return i + 1 + r;
@@ -204,7 +197,7 @@ void playGenerationsAtOnce(TestAndTune& tuner, Members& population, int& resumeI
         for (std::size_t k = 0; k < pairings.size(); ++k) {
             Pairing& pairing = pairings[k];
             pairing.i = first + static_cast<int>(k);
-            pairing.j = drawOpponent(pairing.i);
+            pairing.j = drawOpponent(pairing.i, tuner.line.random);
             pairing.gamesBefore = tuner.gameCounter + 2 * static_cast<int>(k);
             for (int m = static_cast<int>(k) - 1; m >= 0 && pairing.waitsFor < 0; --m) {
                 const Pairing& earlier = pairings[static_cast<std::size_t>(m)];

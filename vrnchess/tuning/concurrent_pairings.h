@@ -28,8 +28,9 @@ namespace vrnchess {
 //
 // The games draw from generators of their own, seeded from the clock (or
 // tuner.seed) plus a number drawn for the run and the pairing's place in it,
-// so they do not disturb the tuner's numbers or each other's; each thread has
-// its own move-ordering history, starting empty with its pairing. With
+// so they do not disturb the tuner's numbers or each other's; each pairing is
+// a line of play of its own (see PlayContext), its move-ordering history
+// starting empty. With
 // tuner.cores = 1 the same pairings are played one after the other.
 //
 // `resumeIndex` is where the first generation starts and 0 afterwards;
@@ -39,6 +40,6 @@ void playGenerationsAtOnce(TestAndTune& tuner, Members& population, int& resumeI
                            EvolutionProgress& progress);
 
 // A position from i + 1 to 49; i + 1 is twice as likely as each other one.
-int drawOpponent(int i);
+int drawOpponent(int i, RandomGenerator& random);
 
 } // namespace vrnchess

@@ -1,6 +1,5 @@
 #include "vrnchess/tuning/concurrent_test_games.h"
 
-#include "vrnchess/board/random.h"
 #include "vrnchess/engine/engine.h"
 
 #include <condition_variable>
@@ -62,9 +61,11 @@ public:
     {
     }
 
-    // A thread's loop: the next unplayed game until none is left.
+    // A thread's loop: the next unplayed game until none is left, all in
+    // one line of play, whose history carries from one game to the next.
     void work(std::FILE* consoleBuffer)
     {
+        PlayContext line;
         long consoleStart = std::ftell(consoleBuffer);
         for (;;) {
             int index;
@@ -74,7 +75,7 @@ public:
                     return;
                 index = next++;
             }
-            FinishedGame game = play(index + 1, consoleBuffer);
+            FinishedGame game = play(index + 1, consoleBuffer, line);
             game.console = takeNewText(consoleBuffer, consoleStart);
             {
                 const std::lock_guard<std::mutex> hold(lock);
@@ -94,15 +95,15 @@ public:
     }
 
 private:
-    FinishedGame play(int round, std::FILE* consoleBuffer)
+    FinishedGame play(int round, std::FILE* consoleBuffer, PlayContext& line)
     {
-        clockSeedOffset = static_cast<std::uint32_t>(round) * SeedSpacing;
-        TestAndTune player;
+        line.random.clockSeedOffset = static_cast<std::uint32_t>(round) * SeedSpacing;
+        TestAndTune player(line);
         player.console = consoleBuffer;
         player.moveLimit = match.moveLimit;
         player.testLimits = match.testLimits;
-        player.engine1 = std::make_unique<Engine>(average);
-        player.engine2 = std::make_unique<Engine>(defaults);
+        player.engine1 = std::make_unique<Engine>(line, average);
+        player.engine2 = std::make_unique<Engine>(line, defaults);
         StandardRecord standardGame(names.event, names.engine1Name, names.engine2Name);
         std::ostringstream standardText;
         standardGame.output = &standardText;

@@ -47,8 +47,8 @@ std::uint32_t freshRunSeed()
 
 int TestAndTune::playPairing(int i, int j, const EvaluationParameters& first, const EvaluationParameters& second)
 {
-    engine1 = std::make_unique<Engine>(first);
-    engine2 = std::make_unique<Engine>(second);
+    engine1 = std::make_unique<Engine>(line, first);
+    engine2 = std::make_unique<Engine>(line, second);
     engine1Wins = engine2Wins = 0;
 
     std::ofstream recordFile;
@@ -101,7 +101,7 @@ void TestAndTune::runEvolution(int generations)
     gameCounter = 0;
     const bool atOnce = cores > 1 || seed.has_value();
     const std::uint32_t runSeed = seed ? *seed : atOnce ? freshRunSeed() : static_cast<std::uint32_t>(std::time(nullptr));
-    seedRandom(runSeed);
+    line.random.seed(runSeed);
     StandardFile standard(filePath(EvolutionStandardRecordFile), std::ios::app);
     StandardRecord standardGames("vrnchess evolution", "", "");
     standardGames.output = &standard.stream();
@@ -139,7 +139,7 @@ void TestAndTune::runEvolution(int generations)
         // file held. The last member keeps the default weights.
         population->sets[PopulationSize - 1] = EvaluationParameters();
         for (int k = 0; k < PopulationSize - 1; ++k)
-            population->sets[k].randomize();
+            population->sets[k].randomize(line.random);
         saves.savePopulation(0, *population);
         saves.writeStatistics(*population);
         resumeIndex = 0;
@@ -156,9 +156,9 @@ void TestAndTune::runEvolution(int generations)
                     // The file names the pairing about to be played, so an
                     // interrupted run replays it.
                     saves.savePopulation(i, *population);
-                    const int j = drawOpponent(i);
+                    const int j = drawOpponent(i, line.random);
                     const int outcome = pairingPlayer(*this, i, j, population->sets[i], population->sets[j]);
-                    applyReplacement(outcome, i, j, *population);
+                    applyReplacement(outcome, i, j, *population, line.random);
                     standard.reportFault(console);
                     resumeIndex = i + 1;
                     shown.pairingDone(i, generation);

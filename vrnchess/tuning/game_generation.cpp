@@ -1,7 +1,5 @@
 #include "vrnchess/tuning/game_generation.h"
 
-#include "vrnchess/board/random.h"
-#include "vrnchess/search/move_ordering.h"
 #include "vrnchess/tuning/on_threads.h"
 #include "vrnchess/tuning/pgn_writer.h"
 
@@ -38,21 +36,23 @@ void generateGames(const GenerationSettings& settings, long first, long last, st
     state.played = first;
 
     const auto work = [&]() {
-        auto scratch = std::make_unique<Engine>(settings.weights);
+        // Each thread plays its games in a line of its own.
+        PlayContext line;
+        auto scratch = std::make_unique<Engine>(line, settings.weights);
         for (long g; (g = nextGame.fetch_add(1)) < last;) {
             OpeningLine opening;
             if (!settings.openings.empty()) {
                 opening = settings.openings[static_cast<std::size_t>(g) % settings.openings.size()];
             } else {
-                // The quiescence scores of the choice hang on the thread's
+                // The quiescence scores of the choice hang on the line's
                 // history of quiet moves too.
-                clearHistoryScores();
-                seedRandom(gameSeed(settings.seed, g));
+                line.history.clear();
+                line.random.seed(gameSeed(settings.seed, g));
                 opening = randomOpening(*scratch, settings.randomPlies, OpeningWindow);
             }
             QuickGame game;
             playSeededGame(settings.weights, settings.weights, opening, settings.limits, settings.plyLimit,
-                           gameSeed(settings.seed, g) ^ 0x5bd1e995u, GameTableSlots, game);
+                           gameSeed(settings.seed, g) ^ 0x5bd1e995u, GameTableSlots, game, line);
             std::ostringstream text;
             writeQuickGame(text, game, g + 1, "vrnchess self-play", "vrnchess", "vrnchess");
 

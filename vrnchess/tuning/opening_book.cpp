@@ -82,7 +82,7 @@ OpeningLine randomOpening(Engine& engine, int plies, int window)
         for (int i = 0; i < list.count; ++i)
             if (scores[i] >= best - window)
                 candidates[count++] = i;
-        const Move move = list.moves[candidates[nextRandom() % count]];
+        const Move move = list.moves[candidates[engine.playContext().random.next() % count]];
         opening.push_back(moveToText(move));
         board.makeMove(move);
     }
@@ -90,15 +90,15 @@ OpeningLine randomOpening(Engine& engine, int plies, int window)
 }
 
 std::vector<OpeningLine> makeOpenings(const EvaluationParameters& weights, int count, int plies, int balance,
-                                      int depth, std::uint32_t seed)
+                                      int depth, std::uint32_t seed, PlayContext& line)
 {
     // The engine's keys and its first draws come from the seed, and the
-    // thread's history of quiet moves starts empty.
-    clearHistoryScores();
-    seedRandom(seed);
-    auto built = std::make_unique<Engine>(weights);
+    // line's history of quiet moves starts empty.
+    line.history.clear();
+    line.random.seed(seed);
+    auto built = std::make_unique<Engine>(line, weights);
     Engine& engine = *built;
-    seedRandom(seed);
+    line.random.seed(seed);
     std::vector<OpeningLine> openings;
     std::set<std::string> seen;
     constexpr int RandomWindow = 30;

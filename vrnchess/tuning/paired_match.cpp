@@ -43,6 +43,8 @@ PairedMatchResult playPairedMatch(const PairedMatchSettings& settings, std::ostr
     long nextToCount = 0;
 
     const auto work = [&]() {
+        // Each thread plays its games in a line of its own.
+        PlayContext line;
         for (long p; !decided.load() && (p = nextPair.fetch_add(1)) < settings.pairs;) {
             const OpeningLine& opening = settings.openings[static_cast<std::size_t>(p) % settings.openings.size()];
             PlayedPair pair;
@@ -52,7 +54,8 @@ PairedMatchResult playPairedMatch(const PairedMatchSettings& settings, std::ostr
                 QuickGame game;
                 playSeededGame(oneWhite ? settings.engine1 : settings.engine2,
                                oneWhite ? settings.engine2 : settings.engine1, opening, settings.limits,
-                               settings.plyLimit, static_cast<std::uint32_t>(p * 2 + g + 1), MatchTableSlots, game);
+                               settings.plyLimit, static_cast<std::uint32_t>(p * 2 + g + 1), MatchTableSlots, game,
+                               line);
                 pair.points[g] = engine1Points(game.result, oneWhite);
                 if (record)
                     writeQuickGame(text, game, p * 2 + g + 1, "vrnchess paired match", oneWhite ? "engine 1" : "engine 2",

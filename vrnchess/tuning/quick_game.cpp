@@ -57,7 +57,9 @@ bool playQuickGame(Engine& white, Engine& black, const std::vector<std::string>&
     game = QuickGame{};
     white.newGame(true);
     black.newGame(true);
-    seedRandom(seed);
+    white.playContext().random.seed(seed);
+    if (&black.playContext() != &white.playContext())
+        black.playContext().random.seed(seed);
     const auto play = [&](const Move& move) {
         white.board->makeMove(move);
         black.board->makeMove(move);
@@ -99,15 +101,15 @@ namespace vrnchess {
 
 bool playSeededGame(const EvaluationParameters& white, const EvaluationParameters& black,
                     const std::vector<std::string>& opening, const ThinkLimits& limits, int plyLimit,
-                    std::uint32_t seed, std::uint32_t tableSlots, QuickGame& game)
+                    std::uint32_t seed, std::uint32_t tableSlots, QuickGame& game, PlayContext& line)
 {
-    // The history of quiet moves lives on the thread, from one search to the
+    // The history of quiet moves lives in the line, from one search to the
     // next: a game of its own starts without it.
-    clearHistoryScores();
-    seedRandom(seed);
-    auto whiteEngine = std::make_unique<Engine>(white);
-    seedRandom(seed);
-    auto blackEngine = std::make_unique<Engine>(black);
+    line.history.clear();
+    line.random.seed(seed);
+    auto whiteEngine = std::make_unique<Engine>(line, white);
+    line.random.seed(seed);
+    auto blackEngine = std::make_unique<Engine>(line, black);
     whiteEngine->resizeHashTable(tableSlots);
     blackEngine->resizeHashTable(tableSlots);
     return playQuickGame(*whiteEngine, *blackEngine, opening, limits, plyLimit, seed, game);

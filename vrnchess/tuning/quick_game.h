@@ -29,21 +29,21 @@ struct QuickGame {
 // It ends at mate, stalemate, the third repetition, the fifty-move rule, a
 // resignation, a position where no side can mate (king and at most one
 // minor piece against a bare king), or after `plyLimit` plies (a draw). Both
-// engines start a new game with empty tables, and then the thread's
-// generator (the move ordering's tie-breaks) is seeded with `seed`. An
-// engine and its thread carry more than that from one game into the next,
+// engines start a new game with empty tables, and then the generator of
+// their line of play (the move ordering's tie-breaks) is seeded with `seed`.
+// An engine and its line carry more than that from one game into the next,
 // so a game under a node limit replays exactly only as playSeededGame plays it. Returns false when an opening move is not legal.
 bool playQuickGame(Engine& white, Engine& black, const std::vector<std::string>& opening,
                    const ThinkLimits& limits, int plyLimit, std::uint32_t seed, QuickGame& game);
 
-// The same between two Engines built for the game from these weights
-// after seeding the generator with `seed` (their keys come from it), with
-// tables of `tableSlots` entries, and with the thread's history of quiet
+// The same between two Engines built for the game in `line` from these
+// weights after seeding its generator with `seed` (their keys come from it),
+// with tables of `tableSlots` entries, and with the line's history of quiet
 // moves cleared first: under a node limit the game is a function of the
 // weights, the opening and the seed alone.
 bool playSeededGame(const EvaluationParameters& white, const EvaluationParameters& black,
                     const std::vector<std::string>& opening, const ThinkLimits& limits, int plyLimit,
-                    std::uint32_t seed, std::uint32_t tableSlots, QuickGame& game);
+                    std::uint32_t seed, std::uint32_t tableSlots, QuickGame& game, PlayContext& line);
 
 // True when neither side has material left to mate with: no pawns, rooks or
 // queens, and at most one knight or bishop on the board.

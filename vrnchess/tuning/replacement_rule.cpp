@@ -30,14 +30,14 @@ constexpr ReplacementRow replacementRows[5] = {
 
 } // namespace
 
-void applyReplacement(int outcome, int i, int j, Members& population)
+void applyReplacement(int outcome, int i, int j, Members& population, RandomGenerator& random)
 {
     const ReplacementRow& row = replacementRows[std::clamp(outcome, -2, 2) + 2];
     const int positions[2] = {i, j};
     for (int step = 0; step < row.count; ++step) {
         const Replacement& r = row.steps[step];
         population.sets[positions[r.target]] =
-            EvaluationParameters::mutantOf(population.sets[positions[r.base]], population.view(), r.factor);
+            EvaluationParameters::mutantOf(population.sets[positions[r.base]], population.view(), r.factor, random);
     }
 }
 

@@ -16,6 +16,6 @@ namespace vrnchess {
 //
 // Each new set enters the population before the next mutant is computed
 // over it; the winner of a +-2 pairing stays as it is.
-void applyReplacement(int outcome, int i, int j, Members& population);
+void applyReplacement(int outcome, int i, int j, Members& population, RandomGenerator& random);
 
 } // namespace vrnchess

@@ -42,8 +42,8 @@ void TestAndTune::runTest(int games)
     const EvaluationParameters defaults;
     const bool atOnce = cores > 1 && games > 1;
     if (!atOnce) {
-        engine1 = std::make_unique<Engine>(average);
-        engine2 = std::make_unique<Engine>(defaults);
+        engine1 = std::make_unique<Engine>(line, average);
+        engine2 = std::make_unique<Engine>(line, defaults);
     }
     engine1Wins = engine2Wins = 0;
 
@@ -63,8 +63,8 @@ void TestAndTune::runTest(int games)
         if (atOnce)
             std::fputs("\nCannot play games at once here; they are played one after the other.\n", console);
         if (!engine1) {
-            engine1 = std::make_unique<Engine>(average);
-            engine2 = std::make_unique<Engine>(defaults);
+            engine1 = std::make_unique<Engine>(line, average);
+            engine2 = std::make_unique<Engine>(line, defaults);
         }
         standardRecord = &standardGames;
         bool engine1White = true;

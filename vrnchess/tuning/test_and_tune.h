@@ -46,7 +46,8 @@ struct GameVariant {
 
 // Self-play: the test match of the average of the saved population against
 // the default weights, and the evolutionary tuner of the 35 tunable weights.
-// The two Engines of a game share nothing; every move is made on both Boards.
+// The two Engines of a game share only their line of play (the history and
+// the generator); every move is made on both Boards.
 class TestAndTune {
 public:
     // Plays the two games of a pairing and returns engine 1's wins minus
@@ -55,7 +56,9 @@ public:
     using PairingPlayer = std::function<int(TestAndTune&, int i, int j, const EvaluationParameters& first,
                                             const EvaluationParameters& second)>;
 
-    TestAndTune() = default;
+    // The games and the tuner's draws are played in `line` (its history and
+    // generator), unless they are played at once, each on a line of its own.
+    explicit TestAndTune(PlayContext& playLine) : line(playLine) {}
 
     // n games, the colours alternating, recorded in Testing.pgn with the
     // score after the last record. Less than one game plays none.
@@ -87,6 +90,7 @@ public:
     // `name` inside `folder`.
     std::string filePath(const char* name) const;
 
+    PlayContext& line;
     std::unique_ptr<Engine> engine1;
     std::unique_ptr<Engine> engine2;
     std::int32_t engine1Wins = 0;

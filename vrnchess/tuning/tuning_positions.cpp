@@ -64,7 +64,7 @@ void extractPositions(const ReadGame& game, const PositionFilter& filter, Search
             // The quiescence score can hang on the order of equal moves,
             // which the generator breaks: the same draws for every
             // position make the choice of positions repeatable.
-            seedRandom(QuietSeed);
+            search.context->random.seed(QuietSeed);
             search.ply = 0;
             const int standPat = search.evaluation->evaluate(board);
             if (search.quiesce(board, -MateScore, MateScore) == standPat)

@@ -36,7 +36,7 @@ struct PositionFilter {
 };
 
 // Appends the game's positions that pass the filter. `board` is scratch;
-// the thread's generator is reseeded (to the same value) before each
+// the search's generator is reseeded (to the same value) before each
 // quiescence search, so the same games always give the same positions.
 void extractPositions(const ReadGame& game, const PositionFilter& filter, Search& search, Board& board,
                       std::vector<TuningPosition>& out);

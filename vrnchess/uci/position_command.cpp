@@ -39,11 +39,12 @@ std::string shown(std::string_view word)
 
 } // namespace
 
-bool setUpPosition(Board& board, std::span<const std::string_view> words, std::string& error)
+bool setUpPosition(Board& board, RandomGenerator& random, std::span<const std::string_view> words,
+                   std::string& error)
 {
     std::size_t i = 0;
     if (i < words.size() && words[i] == "startpos") {
-        board.resetBoard();
+        board.resetBoard(random);
         ++i;
     } else if (i < words.size() && words[i] == "fen") {
         ++i;

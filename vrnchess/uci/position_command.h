@@ -12,6 +12,7 @@ namespace vrnchess {
 // four to six fields, then optionally `moves` and moves in long algebraic
 // notation. On any fault returns false with the reason (naming the move or
 // field) in `error`; `board` may then hold anything, so callers work on a copy.
-bool setUpPosition(Board& board, std::span<const std::string_view> words, std::string& error);
+bool setUpPosition(Board& board, RandomGenerator& random, std::span<const std::string_view> words,
+                   std::string& error);
 
 } // namespace vrnchess

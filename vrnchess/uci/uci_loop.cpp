@@ -353,7 +353,7 @@ void UciDriver::setPosition(std::span<const std::string_view> words)
 {
     *scratch = engine.position();
     std::string error;
-    if (!setUpPosition(*scratch, words, error)) {
+    if (!setUpPosition(*scratch, engine.playContext().random, words, error)) {
         output.note("position refused: " + error + "; go answers bestmove 0000 until a position is accepted");
         positionRefusal = error;
         return;

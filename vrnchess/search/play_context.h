@@ -1,0 +1,32 @@
+#pragma once
+
+#include "vrnchess/board/random.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace vrnchess {
+
+// History of quiet successes: [colour][from][to], raised by the remaining
+// depth of every node whose alpha a move raised. Never cleared by the engine
+// itself.
+struct HistoryTable {
+    void clear() { std::memset(scores, 0, sizeof scores); }
+
+    std::int32_t scores[2][64][64] = {};
+};
+
+// What the searches of one line of play share, and who plays the line owns:
+// the move-ordering history and the generator. The console's context is
+// shared by its Engine, the XBoard driver's thinks, the tuner and a test
+// match on one core, so both carry from think to think and from game to
+// game there (in a self-play game both Engines use it in turn). A line
+// played at once with others owns its own: a test-match or tuner thread, an
+// engine's think thread, a helper of a parallel think. Nothing in it is
+// locked: one thread plays a line at a time.
+struct PlayContext {
+    HistoryTable history;
+    RandomGenerator random;
+};
+
+} // namespace vrnchess
