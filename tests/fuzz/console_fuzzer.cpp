@@ -68,7 +68,7 @@ struct Checker {
 
     Checker(Engine& e, Board& spare) : engine(e), scratch(spare) {}
 
-    const Board& board() const { return *engine.board; }
+    const Board& board() const { return engine.position(); }
 
     [[noreturn]] void finding(const std::string& what) const
     {
@@ -268,7 +268,7 @@ struct State {
     Board scratch;
     std::vector<std::string> help;
     // A small table: cheap to clear for every game.
-    State() : help(helpLines(engine)) { engine.search->hashTable = std::make_unique<HashTable>(1u << 12); }
+    State() : help(helpLines(engine)) { engine.resizeHashTable(1u << 12); }
 };
 
 void run(const std::uint8_t* data, std::size_t size)
@@ -310,7 +310,7 @@ void run(const std::uint8_t* data, std::size_t size)
         checker->finding(outcome.end == ConsoleEnd::Quit ? "a prompt after quit" : "the loop ended without a prompt");
     if (outcome.cores < 1)
         checker->finding("cores below 1");
-    if (engine.board->key != engine.board->positionKey())
+    if (engine.position().key != engine.position().positionKey())
         checker->finding("running key differs from positionKey() at the end");
 }
 

@@ -87,7 +87,7 @@ struct Checker {
 
     Checker(Engine& e, const InputBuffer& in, Board& spare) : engine(e), input(in), scratch(spare) {}
 
-    const Board& board() const { return *engine.board; }
+    const Board& board() const { return engine.position(); }
 
     std::optional<Move> legalMove(Board& b, std::string_view text) { return fuzz::legalMove(b, list, text); }
 
@@ -217,7 +217,7 @@ struct State {
     Engine engine{line};
     Board scratch;
     // A small table: cheap to clear for every game.
-    State() { engine.search->hashTable = std::make_unique<HashTable>(1u << 12); }
+    State() { engine.resizeHashTable(1u << 12); }
 };
 
 struct Silent final : ThinkingListener {

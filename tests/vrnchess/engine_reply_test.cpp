@@ -53,7 +53,7 @@ std::unique_ptr<Engine> engineAt(const char* fen)
     auto engine = std::make_unique<Engine>(testLine());
     engine->newGame(true);
     testLine().random.seed(7);
-    EXPECT_TRUE(engine->board->loadFen(fen));
+    EXPECT_TRUE(engine->position().loadFen(fen));
     return engine;
 }
 
@@ -77,22 +77,22 @@ TEST(EngineReply, ActsOnTheThinkOrOnWhatStandsOnTheBoard)
     };
     for (const Case& c : cases) {
         auto engine = engineAt(c.fen);
-        play(*engine->board, c.moves);
-        const std::string before = engine->board->toFen();
+        play(engine->position(), c.moves);
+        const std::string before = engine->position().toFen();
         const Reply reply = engine->reply(2000, 4);
         EXPECT_EQ(reply.state, c.state) << c.fen;
         EXPECT_EQ(engine->gameState, c.state) << c.fen;
         EXPECT_EQ(reply.showsMove(), c.showsMove) << c.fen;
         EXPECT_EQ(reply.playsMove(), c.playsMove) << c.fen;
         EXPECT_EQ(reply.endsGame(), c.state != InProgress) << c.fen;
-        EXPECT_EQ(engine->board->toFen(), before) << "the reply leaves the board to its caller";
+        EXPECT_EQ(engine->position().toFen(), before) << "the reply leaves the board to its caller";
     }
 }
 
 TEST(EngineReply, FiftyMovesWithoutProgressEndTheGameBeforeOrByTheMove)
 {
     auto engine = engineAt(KnightAndKings);
-    Board& board = *engine->board;
+    Board& board = engine->position();
     wander(board, 99);
     MoveList captures;
     generateCaptures(board, captures);
@@ -101,7 +101,7 @@ TEST(EngineReply, FiftyMovesWithoutProgressEndTheGameBeforeOrByTheMove)
     // The hundredth ply is the engine's: any move it makes reaches the rule,
     // also when the clock cuts the think off in its first iterations.
     const Move move = engine->think(0, 40);
-    EXPECT_EQ(engine->search->cutOff, 1);
+    EXPECT_EQ(engine->mainSearch().cutOff, 1);
     EXPECT_FALSE(move.isNone());
     EXPECT_EQ(engine->gameState, DrawByFiftyMoveRule) << moveToText(move);
 
@@ -120,7 +120,7 @@ TEST(EngineReply, FiftyMovesWithoutProgressEndTheGameBeforeOrByTheMove)
 TEST(EngineReply, TakingBackAnEndGivesTheStateOfThePositionReached)
 {
     auto engine = engineAt("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    Board& board = *engine->board;
+    Board& board = engine->position();
     play(board, "f2f3 e7e5 g2g4");
     const Reply mate = engine->reply(2000, 2);
     ASSERT_EQ(mate.state, BlackMates);

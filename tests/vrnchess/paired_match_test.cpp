@@ -82,7 +82,7 @@ TEST(OpeningBook, MakesDistinctBalancedOpenings)
     std::set<std::string> positions;
     for (const OpeningLine& opening : openings) {
         ASSERT_EQ(opening.size(), 6u);
-        engine->board->loadFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        engine->position().loadFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
         std::ostringstream line;
         for (const std::string& word : opening)
             line << word << ' ';
@@ -92,14 +92,14 @@ TEST(OpeningBook, MakesDistinctBalancedOpenings)
         ASSERT_TRUE(readOpenings(in, read, error)) << error;
         for (const std::string& word : opening) {
             MoveList list;
-            generateMoves(*engine->board, list);
+            generateMoves(engine->position(), list);
             for (int i = 0; i < list.count; ++i)
                 if (moveToText(list.moves[i]) == word) {
-                    engine->board->makeMove(list.moves[i]);
+                    engine->position().makeMove(list.moves[i]);
                     break;
                 }
         }
-        const std::string fen = engine->board->toFen();
+        const std::string fen = engine->position().toFen();
         positions.insert(fen.substr(0, fen.rfind(' ', fen.rfind(' ') - 1)));
         ThinkLimits limits;
         limits.depth = 3;

@@ -255,22 +255,22 @@ TEST(ParallelSearch, ThinksOnSeveralThreadsGiveLegalMovesAndLines)
     for (const char* fen : perftFens) {
         SCOPED_TRACE(fen);
         engine->newGame(true);
-        ASSERT_TRUE(engine->board->loadFen(fen));
-        const std::string before = engine->board->toFen();
+        ASSERT_TRUE(engine->position().loadFen(fen));
+        const std::string before = engine->position().toFen();
         // Cut off by the main thread's node count, not a clock: the same
         // work on any machine.
         ThinkLimits limits;
         limits.nodes = 100000;
         limits.depth = 8;
         const Move move = engine->think(limits);
-        EXPECT_EQ(engine->board->toFen(), before);
-        EXPECT_TRUE(isLegalIn(*engine->board, move));
-        const Search& s = *engine->search;
+        EXPECT_EQ(engine->position().toFen(), before);
+        EXPECT_TRUE(isLegalIn(engine->position(), move));
+        const Search& s = engine->mainSearch();
         Move line[MaxPly];
         std::copy(std::begin(s.bestLine), std::end(s.bestLine), line);
-        EXPECT_EQ(legalLineLength(*engine->board, line, s.bestLineShown), s.bestLineShown);
+        EXPECT_EQ(legalLineLength(engine->position(), line, s.bestLineShown), s.bestLineShown);
         EXPECT_GT(engine->thinkNodes(), s.totalNodes);
-        EXPECT_GT(engine->helpers->nodes(), 0);
+        EXPECT_GT(engine->helperPool()->nodes(), 0);
     }
 }
 
@@ -347,9 +347,9 @@ TEST(ParallelSearch, HelpersKeepTheFirstCompletedIterationOfEachDepth)
 {
     auto engine = std::make_unique<Engine>(testLine());
     engine->setThreads(2);
-    HelperPool& helpers = *engine->helpers;
+    HelperPool& helpers = *engine->helperPool();
     // Depth 0: the helper searches nothing of its own.
-    helpers.start(*engine->board, 0);
+    helpers.start(engine->position(), 0);
     helpers.stop();
     EXPECT_EQ(helpers.completedDepth().load(), 0);
     EXPECT_EQ(helpers.deepest().depth, 0);
@@ -381,7 +381,7 @@ TEST(ParallelSearch, HelpersKeepTheFirstCompletedIterationOfEachDepth)
         EXPECT_EQ(shallow.bestLine[i], deep.bestLine[i]) << "ply " << i;
 
     // A new think has completed nothing yet.
-    helpers.start(*engine->board, 0);
+    helpers.start(engine->position(), 0);
     helpers.stop();
     EXPECT_EQ(helpers.completedDepth().load(), 0);
     EXPECT_EQ(helpers.completed(2).depth, 0);
@@ -393,11 +393,11 @@ TEST(ParallelSearch, HelpersSearchOnlyTheChosenRootMoves)
 {
     auto engine = std::make_unique<Engine>(testLine());
     engine->setThreads(3);
-    HelperPool& helpers = *engine->helpers;
+    HelperPool& helpers = *engine->helperPool();
     MoveList all;
-    generateMoves(*engine->board, all);
+    generateMoves(engine->position(), all);
     const std::vector<Move> chosen = {all.moves[0], all.moves[all.count - 1]}; // b1a3, h2h4
-    helpers.start(*engine->board, 5, chosen);
+    helpers.start(engine->position(), 5, chosen);
     // Nothing stops the helpers before the depth: wait for it.
     for (int wait = 0; wait < 3000 && helpers.completedDepth().load() < 5; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -429,7 +429,7 @@ TEST(ParallelSearch, ParallelThinksReportDeeperIterationsWithLegalLines)
     for (const char* fen : perftFens) {
         SCOPED_TRACE(fen);
         engine->newGame(true);
-        ASSERT_TRUE(engine->board->loadFen(fen));
+        ASSERT_TRUE(engine->position().loadFen(fen));
         Reports reports;
         engine->listener = &reports;
         ThinkLimits limits;
@@ -448,7 +448,7 @@ TEST(ParallelSearch, ParallelThinksReportDeeperIterationsWithLegalLines)
                 lastExact = report.depth;
             }
             std::vector<Move> line = reports.lines[r];
-            EXPECT_EQ(legalLineLength(*engine->board, line.data(), report.lineLength), report.lineLength)
+            EXPECT_EQ(legalLineLength(engine->position(), line.data(), report.lineLength), report.lineLength)
                 << "report " << r;
         }
         EXPECT_EQ(engine->depthReached, 5);
@@ -468,7 +468,7 @@ TEST(ParallelSearch, OneThreadAfterSeveralSearchesAsTheSingleThreadedEngine)
         for (const char* fen : perftFens) {
             engine.newGame(true);
             testLine().history.clear();
-            EXPECT_TRUE(engine.board->loadFen(fen));
+            EXPECT_TRUE(engine.position().loadFen(fen));
             testLine().random.seed(20261222);
             engine.think(INT_MAX / 2, 4);
             nodes.push_back(engine.thinkNodes());
@@ -487,7 +487,7 @@ TEST(ParallelSearch, OneThreadAfterSeveralSearchesAsTheSingleThreadedEngine)
     parallel->setThreads(3);
     counts(*parallel);
     EXPECT_EQ(switched->threads(), 1);
-    EXPECT_EQ(switched->search->sharedTable, nullptr);
+    EXPECT_EQ(switched->mainSearch().sharedTable, nullptr);
     EXPECT_EQ(counts(*switched), expected);
 }
 
@@ -580,7 +580,7 @@ TEST(SharedHashTable, ClearAfterAParallelThinkLeavesEverySlotEmpty)
     limits.depth = 7;
     limits.nodes = 200000;
     engine->think(limits);
-    const SharedHashTable& table = *engine->sharedTable;
+    const SharedHashTable& table = *engine->sharedHashTable();
     std::uint32_t written = 0;
     for (std::uint32_t i = 0; i < table.entryCount; ++i)
         written += table.slots[i].data.load() != 0;

@@ -80,10 +80,10 @@ TEST(SelfPlayContract, ThinkLeavesTheBoardAndAnswersWithALegalMove)
     Engine engine{testLine()};
     engine.newGame(true);
     engine.think(1000, 3);
-    ASSERT_TRUE(engine.board->loadFen("2k5/5R2/8/8/3Q4/3P2P1/2P4P/6K1 b - - 0 1"));
-    const std::string before = engine.board->toFen();
+    ASSERT_TRUE(engine.position().loadFen("2k5/5R2/8/8/3Q4/3P2P1/2P4P/6K1 b - - 0 1"));
+    const std::string before = engine.position().toFen();
     const Move move = engine.think(1000, 12);
-    EXPECT_EQ(engine.board->toFen(), before);
+    EXPECT_EQ(engine.position().toFen(), before);
     EXPECT_EQ(moveToText(move), "c8b8") << "the only legal move";
     EXPECT_NE(engine.gameState, Stalemate);
 }
@@ -243,8 +243,8 @@ TEST_F(SelfPlayGame, RecordAndConsoleFollowTheMovesOfBothBoards)
         winsAfter.emplace_back(tools.engine1Wins, tools.engine2Wins);
 
         // Every move went onto both Boards.
-        const Board& b1 = *tools.engine1->board;
-        const Board& b2 = *tools.engine2->board;
+        const Board& b1 = tools.engine1->position();
+        const Board& b2 = tools.engine2->position();
         ASSERT_EQ(b1.historyCount, b2.historyCount);
         EXPECT_EQ(b1.toFen(), b2.toFen());
         std::vector<std::string> moves;
@@ -340,8 +340,8 @@ TEST_F(SelfPlayGame, MoveLimitStopsAfterBlacksMoveWithoutALine)
         const std::size_t consoleBefore = console.text().size();
         tools.playSelfPlayGame(1, engine1White, variant, record);
 
-        EXPECT_EQ(tools.engine1->board->historyCount, 10);
-        EXPECT_EQ(tools.engine2->board->historyCount, 10);
+        EXPECT_EQ(tools.engine1->position().historyCount, 10);
+        EXPECT_EQ(tools.engine2->position().historyCount, 10);
         EXPECT_EQ(console.text().substr(consoleBefore), "\ngame 1 started .....");
         std::vector<PgnGame> games;
         std::string error;
@@ -352,7 +352,7 @@ TEST_F(SelfPlayGame, MoveLimitStopsAfterBlacksMoveWithoutALine)
         EXPECT_EQ(record.str().back(), ' ') << "the last line is left open";
         // White's answer to Black's 5th move was thought out, not played.
         const Engine& white = engine1White ? *tools.engine1 : *tools.engine2;
-        EXPECT_EQ(white.search->bestLine[0].color, White);
+        EXPECT_EQ(white.mainSearch().bestLine[0].color, White);
     }
     EXPECT_EQ(tools.engine1Wins + tools.engine2Wins, 0);
 }

@@ -42,13 +42,13 @@ struct Fixture {
     {
         engine->newGame(true);
         testLine().random.seed(5);
-        EXPECT_TRUE(engine->board->loadFen(fen)) << fen;
+        EXPECT_TRUE(engine->position().loadFen(fen)) << fen;
         engine->listener = &recorder;
     }
     bool isLegal(const Move& move)
     {
         MoveList list;
-        generateMoves(*engine->board, list);
+        generateMoves(engine->position(), list);
         for (int i = 0; i < list.count; ++i)
             if (list.moves[i].from == move.from && list.moves[i].to == move.to)
                 return true;
@@ -79,12 +79,12 @@ TEST(ThinkLimits, AStopRequestedBeforehandEndsAfterTheFirstSearch)
 {
     for (const char* fen : Positions) {
         Fixture f(fen);
-        f.engine->search->stopRequested.store(true);
+        f.engine->stopFlag().store(true);
         const Move move = f.engine->think(ThinkLimits{});
-        f.engine->search->stopRequested.store(false);
+        f.engine->stopFlag().store(false);
         EXPECT_TRUE(f.isLegal(move)) << fen;
         EXPECT_EQ(f.recorder.iterations.size(), 1u) << fen;
-        EXPECT_EQ(f.engine->board->historyCount, 0) << fen;
+        EXPECT_EQ(f.engine->position().historyCount, 0) << fen;
     }
 }
 
@@ -97,9 +97,9 @@ TEST(ThinkLimits, TheNodeCountEndsTheThinkWithinAThousandMoves)
             limits.nodes = nodes;
             const Move move = f.engine->think(limits);
             EXPECT_TRUE(f.isLegal(move)) << fen;
-            EXPECT_LT(f.engine->search->totalNodes, nodes + 1024) << fen << " " << nodes;
+            EXPECT_LT(f.engine->mainSearch().totalNodes, nodes + 1024) << fen << " " << nodes;
             // The limit is for this think only.
-            EXPECT_EQ(f.engine->search->nodeLimit, NoNodeLimit);
+            EXPECT_EQ(f.engine->mainSearch().nodeLimit, NoNodeLimit);
         }
 }
 

@@ -20,7 +20,7 @@ std::unique_ptr<Engine> engineAt(const char* fen)
     auto engine = std::make_unique<Engine>(testLine());
     engine->newGame(true);
     testLine().random.seed(11);
-    EXPECT_TRUE(engine->board->loadFen(fen)) << fen;
+    EXPECT_TRUE(engine->position().loadFen(fen)) << fen;
     return engine;
 }
 
@@ -103,7 +103,7 @@ TEST(Think, ScoreFlippingBetweenFailHighAndLowStillEndsTheDepth)
     // At depth 5 the score of this game fails high and low by one point in
     // turn; the think searched that depth until the clock ended it.
     auto engine = engineAt("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    Board& b = *engine->board;
+    Board& b = engine->position();
     for (const char* m : {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "b7b5", "a4b3", "c8b7", "b1c3", "g8f6",
                           "d2d3", "h7h6", "e1g1", "f8d6", "c1e3", "c6a5", "d1d2", "b5b4", "c3d5", "a5b3", "d5f6", "g7f6",
                           "a2b3", "f6f5", "e3h6", "f5f4", "h6g7", "h8h5", "d3d4", "f7f6", "d2e2", "d8e7", "d4e5", "f6e5",
@@ -118,7 +118,7 @@ TEST(Think, ScoreFlippingBetweenFailHighAndLowStillEndsTheDepth)
     IterationRecorder recorder;
     engine->listener = &recorder;
     engine->think(limits);
-    EXPECT_LT(engine->search->totalNodes, limits.nodes);
+    EXPECT_LT(engine->mainSearch().totalNodes, limits.nodes);
     EXPECT_EQ(engine->depthReached, 5);
     int atFive = 0;
     for (const IterationReport& r : recorder.reports)
@@ -199,7 +199,7 @@ TEST(Think, TheScalingRulesReachADepthWithAFractionOfTheNodes)
         limits.depth = 5;
         moves[i] = engine->think(limits);
         EXPECT_EQ(engine->depthReached, 5);
-        nodes[i] = engine->search->totalNodes;
+        nodes[i] = engine->mainSearch().totalNodes;
     }
     EXPECT_LT(nodes[1] * 3, nodes[0]) << nodes[1] << " against " << nodes[0];
     EXPECT_NEAR(moves[1].value, moves[0].value, 100) << "both see a balanced position";
@@ -211,7 +211,7 @@ TEST(Think, MateOnTheBoardIsAnnouncedAndPlayed)
     const Move move = engine->think(5000, 6);
     EXPECT_EQ(moveToText(move), "a1a8");
     EXPECT_EQ(engine->gameState, WhiteMates);
-    EXPECT_EQ(engine->board->historyCount, 0); // think leaves the board as it was
+    EXPECT_EQ(engine->position().historyCount, 0); // think leaves the board as it was
 
     auto mated = engineAt("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
     const Move none = mated->think(5000, 6);
@@ -244,7 +244,7 @@ TEST(Think, ForcedMateAgainstTheEngineIsAResignationNotAClaim)
 TEST(Think, RepetitionAfterTheMoveIsADraw)
 {
     auto engine = engineAt("7k/8/8/8/8/8/8/R6K w - - 0 1");
-    Board& b = *engine->board;
+    Board& b = engine->position();
     for (const char* m : {"a1a2", "h8g8", "a2a1", "g8h8", "a1a2", "h8g8", "a2a1"})
         b.makeMove(moveFromText(b, m));
     // g8h8 now would make the third occurrence.
@@ -255,20 +255,20 @@ TEST(Think, RepetitionAfterTheMoveIsADraw)
 TEST(Think, DeadlineKeepsTheLastCompletedIteration)
 {
     auto engine = engineAt("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    const std::string fen = engine->board->toFen();
+    const std::string fen = engine->position().toFen();
     engine->gameState = DrawByRepetition; // stale: a think cut off by the clock still decides
     const Move move = engine->think(150, 40);
-    EXPECT_EQ(engine->search->cutOff, 1);
+    EXPECT_EQ(engine->mainSearch().cutOff, 1);
     EXPECT_EQ(engine->gameState, InProgress);
     EXPECT_GE(engine->depthReached, 2);
     EXPECT_LT(engine->depthReached, 40);
-    EXPECT_EQ(engine->board->toFen(), fen);
-    EXPECT_FALSE(moveFromText(*engine->board, moveToText(move)).isNone());
+    EXPECT_EQ(engine->position().toFen(), fen);
+    EXPECT_FALSE(moveFromText(engine->position(), moveToText(move)).isNone());
 
     // A first iteration that is cut off still returns a legal move.
     const Move first = engine->think(0, 40);
     EXPECT_EQ(engine->depthReached, 1);
-    EXPECT_FALSE(moveFromText(*engine->board, moveToText(first)).isNone());
+    EXPECT_FALSE(moveFromText(engine->position(), moveToText(first)).isNone());
 }
 
 TEST(Think, ZeroDepthLimitStillSearchesOnePly)
@@ -286,7 +286,7 @@ TEST(Think, NeverReturnsAnIllegalMoveFromRandomPlay)
     for (int game = 0; game < 6; ++game) {
         engine->newGame(game % 3 == 0);
         testLine().random.seed(static_cast<std::uint32_t>(500 + game));
-        Board& b = *engine->board;
+        Board& b = engine->position();
         for (int ply = 0; ply < 60; ++ply) {
             MoveList legal;
             generateMoves(b, legal);

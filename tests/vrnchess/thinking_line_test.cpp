@@ -123,14 +123,14 @@ TEST(ThinkingLine, EveryLineOfAWholeGameIsLegal)
     testLine().random.seed(3);
     auto engine = std::make_unique<Engine>(testLine());
     engine->newGame(true);
-    LineRecorder recorder(*engine->board);
+    LineRecorder recorder(engine->position());
     engine->listener = &recorder;
     for (int ply = 0; ply < 80; ++ply) {
         const Move m = engine->think(100000, 4);
         if (m.isNone())
             break;
-        engine->board->makeMove(m);
-        if (engine->board->historyCount >= MaxGamePlies)
+        engine->position().makeMove(m);
+        if (engine->position().historyCount >= MaxGamePlies)
             break;
     }
     EXPECT_GT(recorder.lines, 80);

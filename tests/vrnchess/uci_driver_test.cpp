@@ -300,7 +300,7 @@ TEST(UciDriver, BadCommandsGetAnInfoStringAndChangeNothing)
 {
     UciSession uci;
     uci.ask("position startpos moves e2e4");
-    const std::string fen = uci.engine.board->toFen();
+    const std::string fen = uci.engine.position().toFen();
     const struct {
         std::string line;
         std::string answer;
@@ -326,8 +326,8 @@ TEST(UciDriver, BadCommandsGetAnInfoStringAndChangeNothing)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(uci.ask(c.line), c.answer) << c.line.substr(0, 80);
-        EXPECT_EQ(uci.engine.board->toFen(), fen) << c.line.substr(0, 80);
-        EXPECT_EQ(uci.engine.board->historyCount, 1) << c.line.substr(0, 80);
+        EXPECT_EQ(uci.engine.position().toFen(), fen) << c.line.substr(0, 80);
+        EXPECT_EQ(uci.engine.position().historyCount, 1) << c.line.substr(0, 80);
     }
 }
 
@@ -559,32 +559,32 @@ TEST(UciDriver, PositionsFromTheStartOrFenWithMoves)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(uci.ask(c.command), "") << c.command;
-        EXPECT_EQ(uci.engine.board->toFen(), c.fen) << c.command;
-        EXPECT_EQ(uci.engine.board->historyCount, c.plies) << c.command;
+        EXPECT_EQ(uci.engine.position().toFen(), c.fen) << c.command;
+        EXPECT_EQ(uci.engine.position().historyCount, c.plies) << c.command;
     }
     // A long game on one line: knights out and back, 400 plies.
     std::string game = "position startpos moves";
     for (int i = 0; i < 100; ++i)
         game += " g1f3 g8f6 f3g1 f6g8";
     EXPECT_EQ(uci.ask(game), "");
-    EXPECT_EQ(uci.engine.board->historyCount, 400);
+    EXPECT_EQ(uci.engine.position().historyCount, 400);
 }
 
 TEST(UciDriver, OptionsSetTheTableAndTheOverhead)
 {
     UciSession uci;
-    HashTable& before = *uci.engine.search->hashTable;
+    HashTable& before = *uci.engine.mainSearch().hashTable;
     EXPECT_EQ(before.entryCount, HashTable::DefaultEntryCount);
     before.store(12345, 3, 17, Move{}, Exact);
     EXPECT_EQ(uci.ask("setoption name Clear Hash"), "");
-    EXPECT_FALSE(uci.engine.search->hashTable->probe(12345).holds(12345));
+    EXPECT_FALSE(uci.engine.mainSearch().hashTable->probe(12345).holds(12345));
 
     // Sizes on both sides of the default's doubling (the fitting itself is
     // checked below).
     const std::int64_t sizes[] = {1, 2, DefaultHashMebibytes, 2 * DefaultHashMebibytes - 1, 2 * DefaultHashMebibytes};
     for (const std::int64_t size : sizes) {
         EXPECT_EQ(uci.ask("setoption name Hash value " + std::to_string(size)), "") << size;
-        EXPECT_EQ(uci.engine.search->hashTable->entryCount, hashSlotsFor(size)) << size;
+        EXPECT_EQ(uci.engine.mainSearch().hashTable->entryCount, hashSlotsFor(size)) << size;
     }
     EXPECT_EQ(hashSlotsFor(2 * DefaultHashMebibytes - 1), HashTable::DefaultEntryCount);
     EXPECT_EQ(hashSlotsFor(2 * DefaultHashMebibytes), 2 * HashTable::DefaultEntryCount);
@@ -592,7 +592,7 @@ TEST(UciDriver, OptionsSetTheTableAndTheOverhead)
         EXPECT_EQ(uci.ask("setoption name hash value " + bad),
                   "info string setoption Hash: the value must be a whole number of MiB from 1 to 4096\n")
             << bad;
-        EXPECT_EQ(uci.engine.search->hashTable->entryCount, 2 * HashTable::DefaultEntryCount) << bad;
+        EXPECT_EQ(uci.engine.mainSearch().hashTable->entryCount, 2 * HashTable::DefaultEntryCount) << bad;
     }
     EXPECT_EQ(uci.ask("setoption name move overhead value 100"), "");
     // With 100 ms of overhead a 150 ms clock leaves 50: a third of it is the most one move may take.
@@ -633,7 +633,7 @@ TEST(UciDriver, SearchesPrintInfoLinesWithLegalLinesAndALegalMove)
         expectSoundSearch(text, c.fen);
         EXPECT_NE(text.find("info depth 1 "), std::string::npos);
         EXPECT_EQ(text.find("1-0"), std::string::npos);
-        EXPECT_EQ(c.fen.find(uci.engine.board->toFen() + " "), 0u);
+        EXPECT_EQ(c.fen.find(uci.engine.position().toFen() + " "), 0u);
     }
     uci.ask("position startpos");
     const std::string text = uci.search("go depth 5");
@@ -702,7 +702,7 @@ TEST(UciDriver, IsreadyAndStopDuringAnInfiniteSearch)
     UciSession uci;
     const std::string fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
     uci.ask("position fen " + fen + " moves e1g1");
-    const std::string before = uci.engine.board->toFen();
+    const std::string before = uci.engine.position().toFen();
     for (int round = 0; round < 3; ++round) {
         const std::size_t from = uci.output.text().size();
         uci.send("go infinite");
@@ -724,8 +724,8 @@ TEST(UciDriver, IsreadyAndStopDuringAnInfiniteSearch)
         // The last completed iteration's move, and the board as it was.
         ASSERT_FALSE(lastLine(text).empty());
         EXPECT_EQ(bestMoveOf(text), lastLine(text).front());
-        EXPECT_EQ(uci.engine.board->toFen(), before);
-        EXPECT_EQ(uci.engine.board->historyCount, 1);
+        EXPECT_EQ(uci.engine.position().toFen(), before);
+        EXPECT_EQ(uci.engine.position().historyCount, 1);
     }
 }
 
@@ -751,7 +751,7 @@ TEST(UciDriver, CommandsDuringASearchEndItFirst)
     ASSERT_TRUE(uci.output.waitFor("info depth 2 ", from));
     // A new position ends the search, which answers for the old one.
     EXPECT_NE(uci.ask("position startpos moves e2e4").find("bestmove"), std::string::npos);
-    EXPECT_EQ(uci.engine.board->historyCount, 1);
+    EXPECT_EQ(uci.engine.position().historyCount, 1);
     // A ponderhit on a go without a clock goes on as go infinite does.
     from = uci.output.text().size();
     uci.send("go ponder");
@@ -787,7 +787,7 @@ TEST(UciDriver, UcinewgameClearsTheTableAndStartsOver)
     UciSession uci;
     uci.ask("position startpos moves e2e4");
     uci.search("go depth 5");
-    const HashTable& table = *uci.engine.search->hashTable;
+    const HashTable& table = *uci.engine.mainSearch().hashTable;
     // Slots a probe for their own key still finds.
     auto used = [&] {
         return std::count_if(table.entries.get(), table.entries.get() + table.entryCount, [&](const HashEntry& e) {
@@ -797,7 +797,7 @@ TEST(UciDriver, UcinewgameClearsTheTableAndStartsOver)
     EXPECT_GT(used(), 100);
     uci.ask("ucinewgame");
     EXPECT_EQ(used(), 0);
-    EXPECT_EQ(uci.engine.board->historyCount, 0);
+    EXPECT_EQ(uci.engine.position().historyCount, 0);
 }
 
 TEST(UciGoRequest, ParametersAndWhatTheyLimit)
@@ -1052,7 +1052,7 @@ TEST(UciThreads, OptionTakesWholeNumbersWithinTheMachinesThreads)
     }
     EXPECT_EQ(uci.ask("setoption name Threads value 1"), "");
     EXPECT_EQ(uci.engine.threads(), 1);
-    EXPECT_EQ(uci.engine.sharedTable, nullptr);
+    EXPECT_EQ(uci.engine.sharedHashTable(), nullptr);
 }
 
 // More threads than the machine has are refused by the option, not by the
@@ -1080,11 +1080,11 @@ TEST(UciThreads, SearchesOnSeveralThreadsPrintLegalLinesAndMovesAndCountEveryThr
         const std::string text = uci.search(c.go);
         SCOPED_TRACE(c.go + " on " + c.fen);
         expectSoundSearch(text, c.fen);
-        EXPECT_EQ(c.fen.find(uci.engine.board->toFen() + " "), 0u);
+        EXPECT_EQ(c.fen.find(uci.engine.position().toFen() + " "), 0u);
         // Every thread's moves count: more than the main search made alone
         // (where it makes more than a few: a mate in one takes one move).
-        if (uci.engine.search->totalNodes > 100000) {
-            EXPECT_GT(uci.engine.thinkNodes(), uci.engine.search->totalNodes);
+        if (uci.engine.mainSearch().totalNodes > 100000) {
+            EXPECT_GT(uci.engine.thinkNodes(), uci.engine.mainSearch().totalNodes);
         }
     }
     const std::string mate = uci.search("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 4");
@@ -1119,9 +1119,9 @@ TEST(UciThreads, StopAndQuitEndEveryThread)
         expectSoundSearch(uci.output.text().substr(from),
                           "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
         // No helper is still searching: their count stands still.
-        const std::int64_t nodes = uci.engine.helpers->nodes();
+        const std::int64_t nodes = uci.engine.helperPool()->nodes();
         std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(uci.engine.helpers->nodes(), nodes);
+        EXPECT_EQ(uci.engine.helperPool()->nodes(), nodes);
     }
     // A clock ends them as well, and quit in the middle of a search returns.
     uci.search("go wtime 300 btime 300");
@@ -1140,10 +1140,10 @@ TEST(UciThreads, HashAndClearHashReachTheSharedTable)
     EXPECT_EQ(uci.ask("setoption name Clear Hash"), "");
     EXPECT_EQ(uci.engine.hashFullPerMille(), 0);
     EXPECT_EQ(uci.ask("setoption name Hash value 2"), "");
-    EXPECT_EQ(uci.engine.sharedTable->entryCount, 65536u);
+    EXPECT_EQ(uci.engine.sharedHashTable()->entryCount, 65536u);
     // The shared table is the only one: the private table holds nothing.
-    EXPECT_EQ(uci.engine.search->hashTable->entryCount, 0u);
-    EXPECT_EQ(uci.engine.search->sharedTable, uci.engine.sharedTable.get());
+    EXPECT_EQ(uci.engine.mainSearch().hashTable->entryCount, 0u);
+    EXPECT_EQ(uci.engine.mainSearch().sharedTable, uci.engine.sharedHashTable());
     EXPECT_EQ(uci.engine.threads(), 2);
     expectSoundSearch(uci.search("go depth 5"), StartFen);
 }
@@ -1193,7 +1193,7 @@ TEST(UciDriver, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
         for (std::int64_t& nodes : expected) {
             console.clearHashTable();
             console.think(limits);
-            nodes = console.search->totalNodes;
+            nodes = console.mainSearch().totalNodes;
         }
     }).join();
     ASSERT_NE(expected[0], expected[1]) << "the second think orders its moves by what the first learnt";
@@ -1256,7 +1256,7 @@ TEST(UciDriver, TheSearchOptionSelectsTheRulesAndClassicSearchesAsTheConsole)
         line.random.seed(RandomGenerator{}.state);
         console.clearHashTable();
         console.think(limits);
-        expected = console.search->totalNodes;
+        expected = console.mainSearch().totalNodes;
     }).join();
     uci.ask("setoption name Clear Hash");
     const std::vector<std::int64_t> counts = nodesAtDepth(uci.search("go depth 6"), 6);
@@ -1301,15 +1301,15 @@ TEST(UciThreads, OneTableOfTheHashSizeWhateverTheThreads)
         SCOPED_TRACE(threads);
         uci.engine.setThreads(threads);
         if (threads == 1) {
-            EXPECT_EQ(uci.engine.sharedTable, nullptr);
-            EXPECT_EQ(uci.engine.search->hashTable->entryCount, slots);
+            EXPECT_EQ(uci.engine.sharedHashTable(), nullptr);
+            EXPECT_EQ(uci.engine.mainSearch().hashTable->entryCount, slots);
         } else {
-            ASSERT_NE(uci.engine.sharedTable, nullptr);
-            EXPECT_EQ(uci.engine.sharedTable->entryCount, slots);
-            EXPECT_EQ(uci.engine.search->hashTable->entryCount, 0u);
+            ASSERT_NE(uci.engine.sharedHashTable(), nullptr);
+            EXPECT_EQ(uci.engine.sharedHashTable()->entryCount, slots);
+            EXPECT_EQ(uci.engine.mainSearch().hashTable->entryCount, 0u);
         }
         EXPECT_EQ(uci.ask("setoption name Hash value 1"), "");
-        EXPECT_EQ(threads == 1 ? uci.engine.search->hashTable->entryCount : uci.engine.sharedTable->entryCount,
+        EXPECT_EQ(threads == 1 ? uci.engine.mainSearch().hashTable->entryCount : uci.engine.sharedHashTable()->entryCount,
                   hashSlotsFor(1));
         EXPECT_EQ(uci.ask("setoption name Hash value 2"), "");
         expectSoundSearch(uci.search("position startpos\ngo depth 4"), StartFen);

@@ -61,7 +61,7 @@ std::unique_ptr<Engine> makeEngine(const EvaluationParameters& weights = Evaluat
 
 ThinkResult thinkOn(Engine& engine)
 {
-    engine.board->loadFen(Middlegame);
+    engine.position().loadFen(Middlegame);
     testLine().random.seed(99);
     testLine().history.clear();
     ThinkLimits limits;
@@ -270,7 +270,7 @@ TEST(WeightsCommands, SaveTheAverageOrAMemberAndLoadEitherForPlay)
     ASSERT_NE(firstScoreOf(plain.output), "none") << plain.output;
     EXPECT_EQ(firstScoreOf(same.output), firstScoreOf(plain.output));
     Engine tuned(testLine(), extremeWeights());
-    tuned.board->loadFen("rnbqkb1r/ppp1pppp/5n2/3P4/8/8/PPPP1PPP/RNBQKBNR w KQkq - 1 3");
+    tuned.position().loadFen("rnbqkb1r/ppp1pppp/5n2/3P4/8/8/PPPP1PPP/RNBQKBNR w KQkq - 1 3");
     ThinkLimits oneIteration;
     oneIteration.depth = 1;
     EXPECT_EQ(firstScoreOf(extreme.output), std::to_string(tuned.think(oneIteration).value));

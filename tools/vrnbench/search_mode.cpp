@@ -93,7 +93,7 @@ int thinkAndReport(int timeLimit, int depthLimit, const char* fen, int threads, 
     engine->setThreads(threads);
     engine->setSearchRules(rules);
     engine->newGame(true);
-    if (!setUpBoard(*engine->board, fen))
+    if (!setUpBoard(engine->position(), fen))
         return 2;
     ThinkingLinePrinter thinkingLine(std::cout);
     engine->listener = &thinkingLine;
@@ -189,11 +189,11 @@ unsigned long long benchNodes(Engine* engine, int depth, bool show, long long& m
     for (const char* fen : benchPositions) {
         engine->newGame(true);
         engine->playContext().history.clear();
-        if (!setUpBoard(*engine->board, fen))
+        if (!setUpBoard(engine->position(), fen))
             return 0;
         engine->playContext().random.seed(BenchSeed);
         const Move move = engine->think(INT_MAX / 2, depth);
-        const auto nodes = static_cast<unsigned long long>(engine->search->totalNodes);
+        const auto nodes = static_cast<unsigned long long>(engine->thinkNodes());
         total += nodes;
         if (show)
             std::printf("%-72s %s %llu\n", fen, moveToText(move).c_str(), nodes);
@@ -305,7 +305,7 @@ int depthTimeMode(int argc, char** argv)
             Engine& engine = *runs[c].engine;
             engine.newGame(true);
             line.history.clear();
-            if (!setUpBoard(*engine.board, fen))
+            if (!setUpBoard(engine.position(), fen))
                 return 2;
             line.random.seed(BenchSeed);
             ThinkLimits limits;

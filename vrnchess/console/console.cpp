@@ -92,7 +92,7 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
     // Milliseconds per move of a later "test" or "evolution"; 0: theirs.
     int moveTime = 0;
     bool showBoard = false;
-    Board& board = *engine.board;
+    Board& board = engine.position();
 
     for (;;) {
         while (board.sideToMove == computerSide) {

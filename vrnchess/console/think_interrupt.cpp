@@ -35,7 +35,7 @@ extern "C" void onInterrupt(int)
 } // namespace
 
 InterruptibleThink::InterruptibleThink(Engine& engine, WordReader& wordReader)
-    : stop(engine.search->stopRequested), reader(wordReader)
+    : stop(engine.stopFlag()), reader(wordReader)
 {
     stop.store(false);
     thinkToInterrupt.store(&stop);

@@ -100,6 +100,12 @@ void Engine::clearHashTable()
         sharedTable->clear();
 }
 
+int Engine::quiescenceScore()
+{
+    search->ply = 0;
+    return search->quiesce(*board, -MateScore, MateScore);
+}
+
 void Engine::setPosition(const Board& position)
 {
     *board = position;

@@ -10,8 +10,11 @@
 #include "vrnchess/eval/evaluation_parameters.h"
 #include "vrnchess/search/search.h"
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace vrnchess {
@@ -22,6 +25,11 @@ namespace vrnchess {
 // and a new game reseeds, and which every think on the caller's thread
 // searches with; a think on the engine's own think thread searches with
 // that thread's line instead, which the engine owns.
+//
+// The front ends' one way into the search: they set a position (or play
+// moves on the engine's Board between thinks), think with limits, stop,
+// resize or clear the table and set threads, and read what a think found
+// through the operations below, never the Search or its tables.
 class Engine {
 public:
     explicit Engine(PlayContext& playLine);
@@ -52,6 +60,12 @@ public:
     // The position of the next think, a game in progress.
     void setPosition(const Board& position);
     const Board& position() const { return *board; }
+    // The same position, for a front end to play the game's moves on (and
+    // take them back, or load a FEN) between thinks.
+    Board& position() { return *board; }
+    // The quiescence search's score of the position for the side to move,
+    // by the engine's weights. Between thinks.
+    int quiescenceScore();
 
     // Thinks under `limits` on the engine's think thread (started on first
     // use, then parked between thinks) and hands the move to `done` there;
@@ -60,6 +74,9 @@ public:
     bool startThinking(const ThinkLimits& limits, std::function<void(const Move&)> done, std::string& error);
     // Ends the running think, from any thread, as its hard limit would.
     void stopThinking() { search->stopRequested.store(true); }
+    // What stopThinking sets, for a signal handler, which may only store to
+    // an atomic. A think clears it only when it starts on the think thread.
+    std::atomic<bool>& stopFlag() { return search->stopRequested; }
     // Returns once the think started last and its `done` have returned.
     void waitForThink();
 
@@ -96,6 +113,31 @@ public:
     int hashFullPerMille() const;
     // Moves made by the last think (or the one running), on every thread.
     std::int64_t thinkNodes() const { return search->totalNodes + (helpers ? helpers->nodes() : 0); }
+    // The same during a think, on the think's own thread, with the main
+    // thread's iteration under way counted too.
+    std::int64_t thinkNodesSoFar() const { return thinkNodes() + search->nodes; }
+    // The line of the last completed iteration as a thinking line shows it,
+    // the move played first; what a ponder move is taken from.
+    std::span<const Move> shownLine() const
+    {
+        return {search->bestLine, static_cast<std::size_t>(std::min<int>(search->bestLineShown, MaxPly))};
+    }
+
+    // What the tests look into: the main thread's search, the shared table
+    // and the helper pool (both null on one thread).
+    const Search& mainSearch() const { return *search; }
+    const SharedHashTable* sharedHashTable() const { return sharedTable.get(); }
+    HelperPool* helperPool() { return helpers.get(); }
+
+    GameState gameState = InProgress;
+    std::int32_t depthReached = 0;
+    std::int32_t selectiveDepth = 0;
+    // Told of every iteration while set; the engine does not own it.
+    ThinkingListener* listener = nullptr;
+
+private:
+    // A think with the history and generator of `context`.
+    Move thinkIn(PlayContext& context, const ThinkLimits& limits);
 
     std::unique_ptr<Search> search;
     // Declared before the helpers, which search on it, so that it outlives them.
@@ -103,16 +145,7 @@ public:
     std::unique_ptr<HelperPool> helpers;
     // Slots of the table in use, whichever it is.
     std::uint32_t tableSlots = HashTable::DefaultEntryCount;
-    GameState gameState = InProgress;
-    std::int32_t depthReached = 0;
-    std::int32_t selectiveDepth = 0;
     std::unique_ptr<Board> board;
-    // Told of every iteration while set; the engine does not own it.
-    ThinkingListener* listener = nullptr;
-
-private:
-    // A think with the history and generator of `context`.
-    Move thinkIn(PlayContext& context, const ThinkLimits& limits);
 
     PlayContext& line;
     // The think thread's line of play: its searches carry their history and

@@ -13,8 +13,8 @@ namespace {
 // listener, and the decision to end.
 class EngineDuties final : public MainThreadDuties {
 public:
-    EngineDuties(Engine& thinking, const ThinkLimits& thinkLimits)
-        : engine(thinking), limits(thinkLimits), start(readClock())
+    EngineDuties(Engine& thinking, const Search& mainSearch, const ThinkLimits& thinkLimits)
+        : engine(thinking), search(mainSearch), limits(thinkLimits), start(readClock())
     {
     }
 
@@ -22,7 +22,7 @@ public:
 
     bool goOn(const IterationOutcome& outcome) override
     {
-        const Search& s = *engine.search;
+        const Search& s = search;
         engine.depthReached = outcome.depth;
         engine.selectiveDepth = outcome.selectiveDepth;
         if (engine.listener)
@@ -40,11 +40,12 @@ public:
     {
         const std::int64_t elapsed = readClock() - start;
         return elapsed < limits.softMilliseconds
-               && engine.search->rules.iterationFits(elapsed, limits.softMilliseconds, limits.hardMilliseconds);
+               && search.rules.iterationFits(elapsed, limits.softMilliseconds, limits.hardMilliseconds);
     }
 
 private:
     Engine& engine;
+    const Search& search;
     const ThinkLimits& limits;
     const std::int64_t start;
 };
@@ -80,7 +81,7 @@ Move Engine::thinkIn(PlayContext& context, const ThinkLimits& limits)
     DeepeningLimits deepening;
     deepening.depth = std::max(limits.depth, 1);
     deepening.researches = limits.researches;
-    EngineDuties duties(*this, limits);
+    EngineDuties duties(*this, *search, limits);
     depthReached = 1;
     search->nodeLimit = limits.nodes;
     search->chosenRootMoves = limits.rootMoves;

@@ -1,10 +1,8 @@
 #include "vrnchess/tuning/opening_book.h"
 
 #include "vrnchess/board/move_text.h"
-#include "vrnchess/board/random.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/movegen/move_generator.h"
-#include "vrnchess/search/move_ordering.h"
 
 #include <algorithm>
 #include <limits>
@@ -59,8 +57,7 @@ bool readOpenings(std::istream& in, std::vector<OpeningLine>& openings, std::str
 
 OpeningLine randomOpening(Engine& engine, int plies, int window)
 {
-    Board& board = *engine.board;
-    Search& search = *engine.search;
+    Board& board = engine.position();
     board.loadFen(StartPosition);
     OpeningLine opening;
     for (int ply = 0; ply < plies; ++ply) {
@@ -72,8 +69,7 @@ OpeningLine randomOpening(Engine& engine, int plies, int window)
         int best = std::numeric_limits<int>::min();
         for (int i = 0; i < list.count; ++i) {
             board.makeMove(list.moves[i]);
-            search.ply = 0;
-            scores[i] = -search.quiesce(board, -MateScore, MateScore);
+            scores[i] = -engine.quiescenceScore();
             board.unmakeMove();
             best = std::max(best, scores[i]);
         }
@@ -106,7 +102,7 @@ std::vector<OpeningLine> makeOpenings(const EvaluationParameters& weights, int c
         OpeningLine opening = randomOpening(engine, plies, RandomWindow);
         if (static_cast<int>(opening.size()) != plies)
             continue;
-        std::string position = positionOnly(*engine.board);
+        std::string position = positionOnly(engine.position());
         if (seen.count(position))
             continue;
         ThinkLimits limits;

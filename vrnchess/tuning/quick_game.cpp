@@ -61,12 +61,12 @@ bool playQuickGame(Engine& white, Engine& black, const std::vector<std::string>&
     if (&black.playContext() != &white.playContext())
         black.playContext().random.seed(seed);
     const auto play = [&](const Move& move) {
-        white.board->makeMove(move);
-        black.board->makeMove(move);
+        white.position().makeMove(move);
+        black.position().makeMove(move);
         game.moves.push_back(move);
     };
     for (const std::string& word : opening) {
-        const Move move = moveFromText(*white.board, word);
+        const Move move = moveFromText(white.position(), word);
         if (move.isNone())
             return false;
         play(move);
@@ -77,11 +77,11 @@ bool playQuickGame(Engine& white, Engine& black, const std::vector<std::string>&
         return true;
     };
     for (;;) {
-        Engine& mover = white.board->sideToMove == White ? white : black;
-        const GameState standing = standingState(*mover.board);
+        Engine& mover = white.position().sideToMove == White ? white : black;
+        const GameState standing = standingState(mover.position());
         if (standing != InProgress)
             return finish(endingOf(standing));
-        if (noMatingMaterial(*mover.board))
+        if (noMatingMaterial(mover.position()))
             return finish({GameResult::Draw, "no mating material"});
         if (static_cast<int>(game.moves.size()) >= plyLimit)
             return finish({GameResult::Draw, "ply limit"});

@@ -49,7 +49,7 @@ void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVaria
     writeRecordTags(record, startTime, round, engine1White ? variant.engine1Label : variant.engine2Label,
                     engine1White ? variant.engine2Label : variant.engine1Label);
     if (standardRecord)
-        standardRecord->gameStarted(*engine1->board, startTime, round, engine1White);
+        standardRecord->gameStarted(engine1->position(), startTime, round, engine1White);
     const auto ended = [&](SelfPlayResult result) {
         if (standardRecord)
             standardRecord->gameEnded(result == SelfPlayResult::None
@@ -68,8 +68,8 @@ void TestAndTune::playSelfPlayGame(int round, bool engine1White, const GameVaria
     const auto play = [&](const Move& move) {
         if (standardRecord)
             standardRecord->movePlayed(move);
-        engine1->board->makeMove(move);
-        engine2->board->makeMove(move);
+        engine1->position().makeMove(move);
+        engine2->position().makeMove(move);
         if (whiteToMove) {
             std::fputc('.', console);
             std::fflush(console);

@@ -34,7 +34,7 @@ std::string InfoPrinter::counters(std::int64_t totalNodes, std::int64_t millisec
 void InfoPrinter::searching(std::int64_t now)
 {
     // On the main thread's search, whose iteration under way counts too.
-    output.line("info " + counters(engine.thinkNodes() + engine.search->nodes, now - start));
+    output.line("info " + counters(engine.thinkNodesSoFar(), now - start));
 }
 
 void InfoPrinter::rootMove(const Move& move, int number, std::int64_t now)

@@ -501,12 +501,11 @@ void UciDriver::answer(const Move& chosen, bool mateFound)
 
 Move UciDriver::ponderMove(const Move& move)
 {
-    const Search& search = *engine.search;
-    if (move.isNone() || search.bestLineShown < 2 || !sameMove(search.bestLine[0], move)
-        || root->historyCount >= HistoryCapacity)
+    const std::span<const Move> line = engine.shownLine();
+    if (move.isNone() || line.size() < 2 || !sameMove(line[0], move) || root->historyCount >= HistoryCapacity)
         return Move{};
     root->makeMove(move);
-    const Move reply = legalMatch(*root, search.bestLine[1]);
+    const Move reply = legalMatch(*root, line[1]);
     root->unmakeMove();
     return reply;
 }

@@ -118,7 +118,7 @@ void setSideToMove(Board& board, int color)
 class XboardDriver {
 public:
     XboardDriver(Engine& e, std::istream& in, std::ostream& out, XboardLog& record)
-        : engine(e), board(*e.board), input(in), output(out), log(record), thinkingLine(out)
+        : engine(e), board(e.position()), input(in), output(out), log(record), thinkingLine(out)
     {
         // Thinking output is on when the caller had it on, now on our stream.
         if (engine.listener)
