@@ -938,7 +938,7 @@ TEST(UciClockBudget, LimitsStayWithinTheClockAndGrowWithIt)
 }
 
 // The scaling search keeps a cut iteration's move and begins no iteration
-// past half its soft limit, so its soft limit is the move's whole planned
+// past three fifths of its soft limit, so its soft limit is the move's whole planned
 // time: the clock spread over the moves assumed left plus nearly all of the
 // increment that comes back, never less than the classic search's.
 TEST(UciClockBudget, TheScalingSearchPlansTheClockAndIncrementItSpends)
@@ -963,7 +963,7 @@ TEST(UciClockBudget, TheScalingSearchPlansTheClockAndIncrementItSpends)
         EXPECT_GE(scaling.soft, std::min(classic.soft * 3 / 2, third))
             << "the classic search plans three fifths of its target";
         EXPECT_GE(scaling.hard, classic.hard);
-        EXPECT_GE(scaling.hard, std::min(2 * scaling.soft, third)) << "room for the iteration begun at half the plan";
+        EXPECT_GE(scaling.hard, std::min(2 * scaling.soft, third)) << "room for the iteration begun late";
     }
 }
 
@@ -1671,7 +1671,7 @@ TEST(UciPonder, TheClockOfAHitPonderAllowsWhatTheGoAllowedSinceItsStart)
     } cases[] = {
         {1100, SearchRules::classic(), true},  {1149, SearchRules::classic(), true},
         {1150, SearchRules::classic(), false}, {1070, SearchRules::scaling(), true},
-        {1100, SearchRules::scaling(), false}, // past half the planned time
+        {1090, SearchRules::scaling(), true},  {1091, SearchRules::scaling(), false}, // three fifths of the plan
         {5000, SearchRules::classic(), false},
     };
     for (const auto& c : cases)

@@ -35,8 +35,8 @@ ClockBudget clockBudget(std::int64_t remaining, std::int64_t increment, std::int
     const std::int64_t share = movesToGo == 1 ? available * 4 / 5 : available / 3;
     ClockBudget budget;
     if (rules.keepCutIteration && rules.iterationForecast) {
-        // The forecast begins no iteration past half the planned time, and
-        // the last one ends on average near the plan. A cut at the hard limit
+        // The forecast begins no iteration past three fifths of the planned
+        // time, and the last one ends on average near the plan. A cut at the hard limit
         // costs only the unfinished rest of an iteration whose move is kept.
         const std::int64_t planned = available / horizon + refill * 9 / 10;
         budget.hard = std::max<std::int64_t>(std::min(planned * 4, share), 1);
