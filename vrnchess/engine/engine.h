@@ -75,7 +75,8 @@ public:
     // Ends the running think, from any thread, as its hard limit would.
     void stopThinking() { search->stopRequested.store(true); }
     // What stopThinking sets, for a signal handler, which may only store to
-    // an atomic. A think clears it only when it starts on the think thread.
+    // an atomic. startThinking clears it; whoever thinks on its own thread
+    // (the console) clears it before the think.
     std::atomic<bool>& stopFlag() { return search->stopRequested; }
     // Returns once the think started last and its `done` have returned.
     void waitForThink();
