@@ -51,6 +51,12 @@ public:
     // the best root move it has searched in full, if any).
     int searchRoot(Board& board, int depth, int alpha, int beta, std::int64_t deadline);
 
+    // The line of play the search belongs to: its history is raised and its
+    // generator breaks the move order's ties. Not owned: whoever plays the
+    // line owns it (see PlayContext); an Engine points it at the line of the
+    // thread each think runs on.
+    PlayContext* context;
+
     // Sort, then (under rules.killerMoves) bring the ply's killer moves to
     // the head of the quiet moves, then the previous best line's move (or
     // the hash move) to the front. True when a move came to the front.
@@ -71,10 +77,6 @@ public:
     //  - bestLineShown is pvSearchedLength[0] then, cut further at the first
     //    move that is not legal where it stands: the moves a thinking line
     //    shows. Both are kept (and adopted) together with bestLine.
-    // The line of play the search belongs to: its history is raised and its
-    // generator breaks the move order's ties. Not owned; the thread that
-    // searches owns it (see PlayContext).
-    PlayContext* context;
     Move principalVariation[MaxPly][MaxPly];
     std::int32_t pvLength[MaxPly];
     std::int32_t pvSearchedLength[MaxPly];
