@@ -188,61 +188,67 @@ TEST(SharedHashTable, ConcurrentStoresIntoOneSlotNeverMixTwoEntries)
     EXPECT_GT(found.load(), 0);
 }
 
-// Every slot of the table garbage, and the slots of every position within
-// two plies of the root forged: deep exact entries and bounds whose moves
-// belong to no position there. The search must play and show only legal
-// moves, and leave the board as it found it.
+// Every slot and tag of the table garbage, and the slots of every position
+// within two plies of the root forged, tags included: deep exact entries and
+// bounds whose moves belong to no position there. The search must play and
+// show only legal moves, and leave the board as it found it, in either layout.
 TEST(ParallelSearch, GarbageAndForeignEntriesNeverYieldAnIllegalMove)
 {
     std::mt19937_64 noise(2026);
-    for (const char* fen : perftFens) {
-        SCOPED_TRACE(fen);
-        Search search(testLine(), EvaluationParameters{});
-        SharedHashTable table(1u << 12);
-        search.sharedTable = &table;
-        Board board;
-        ASSERT_TRUE(board.loadFen(fen));
-        for (std::uint32_t i = 0; i < table.entryCount; ++i) {
-            table.slots[i].check.store(noise());
-            table.slots[i].data.store(noise());
-        }
-        auto forge = [&](Board& position, Bound bound) {
-            const std::uint64_t data = SharedHashTable::pack(60, bound == LowerBound ? -50 : 50,
-                                                             foreignMove(position), bound);
-            auto& slot = table.slots[position.key & (table.entryCount - 1)];
-            slot.check.store(position.key ^ data);
-            slot.data.store(data);
-        };
-        MoveList rootMoves;
-        generateMoves(board, rootMoves);
-        for (int i = 0; i < rootMoves.count; ++i) {
-            board.makeMove(rootMoves.moves[i]);
-            forge(board, Exact);
-            MoveList replies;
-            generateMoves(board, replies);
-            for (int j = 0; j < replies.count; ++j) {
-                board.makeMove(replies.moves[j]);
-                forge(board, (i + j) % 3 == 0 ? Exact : (i + j) % 3 == 1 ? LowerBound : UpperBound);
+    for (const SearchRules& rules : {SearchRules::classic(), SearchRules::scaling()}) {
+        for (const char* fen : perftFens) {
+            SCOPED_TRACE(std::string(fen) + (rules.bucketedTable ? ", buckets" : ", slot per index"));
+            Search search(testLine(), EvaluationParameters{});
+            search.rules = rules;
+            SharedHashTable table(1u << 12);
+            search.sharedTable = &table;
+            Board board;
+            ASSERT_TRUE(board.loadFen(fen));
+            for (std::uint32_t i = 0; i < table.entryCount; ++i) {
+                table.slots[i].check.store(noise());
+                table.slots[i].data.store(noise());
+                table.tags[i].store(static_cast<std::uint8_t>(noise()));
+            }
+            auto forge = [&](Board& position, Bound bound) {
+                const std::uint64_t data = SharedHashTable::pack(60, bound == LowerBound ? -50 : 50,
+                                                                 foreignMove(position), bound);
+                const std::uint32_t i = static_cast<std::uint32_t>(position.key) & (table.entryCount - 1);
+                table.slots[i].check.store(position.key ^ data);
+                table.slots[i].data.store(data);
+                // With its tag: a probe looks at the words only behind it.
+                table.tags[i].store(slotTag(position.key));
+            };
+            MoveList rootMoves;
+            generateMoves(board, rootMoves);
+            for (int i = 0; i < rootMoves.count; ++i) {
+                board.makeMove(rootMoves.moves[i]);
+                forge(board, Exact);
+                MoveList replies;
+                generateMoves(board, replies);
+                for (int j = 0; j < replies.count; ++j) {
+                    board.makeMove(replies.moves[j]);
+                    forge(board, (i + j) % 3 == 0 ? Exact : (i + j) % 3 == 1 ? LowerBound : UpperBound);
+                    board.unmakeMove();
+                }
                 board.unmakeMove();
             }
-            board.unmakeMove();
-        }
-        forge(board, Exact);
+            forge(board, Exact);
 
-        const std::string before = board.toFen();
-        search.totalNodes = 0;
-        search.bestLine[0] = rootMoves.moves[0];
-        search.bestLineLength = search.bestLineShown = 1;
-        for (int depth = 1; depth <= 4; ++depth) {
-            search.searchRoot(board, depth, -10000, 10000, readClock() + 1000000);
-            ASSERT_EQ(board.toFen(), before);
-            ASSERT_EQ(board.key, board.positionKey());
-            ASSERT_TRUE(isLegalIn(board, search.bestLine[0])) << "depth " << depth;
-            // An exact foreign entry one ply down, taken, would end the line
-            // after the root move: the table's move matches nothing there.
-            const int length = search.pvSearchedLength[0];
-            EXPECT_EQ(legalLineLength(board, search.bestLine, length), length) << "depth " << depth;
-            EXPECT_EQ(search.bestLineShown, length) << "depth " << depth;
+            const std::string before = board.toFen();
+            search.totalNodes = 0;
+            search.bestLine[0] = rootMoves.moves[0];
+            search.bestLineLength = search.bestLineShown = 1;
+            for (int depth = 1; depth <= 4; ++depth) {
+                search.searchRoot(board, depth, -10000, 10000, readClock() + 1000000);
+                ASSERT_EQ(board.toFen(), before);
+                ASSERT_EQ(board.key, board.positionKey());
+                ASSERT_TRUE(isLegalIn(board, search.bestLine[0])) << "depth " << depth;
+                // An exact foreign entry one ply down, taken, would end the line
+                // after the root move: the table's move matches nothing there.
+                const int length = search.pvSearchedLength[0];
+                EXPECT_EQ(legalLineLength(board, search.bestLine, length), length) << "depth " << depth;
+                EXPECT_EQ(search.bestLineShown, length) << "depth " << depth;
+            }
         }
     }
 }
@@ -271,6 +277,37 @@ TEST(ParallelSearch, ThinksOnSeveralThreadsGiveLegalMovesAndLines)
         EXPECT_EQ(legalLineLength(engine->position(), line, s.bestLineShown), s.bestLineShown);
         EXPECT_GT(engine->thinkNodes(), s.totalNodes);
         EXPECT_GT(engine->helperPool()->nodes(), 0);
+    }
+}
+
+// The scaling rules on a table of a few buckets, full from the first
+// iterations on, so that every store replaces an entry and most of the
+// table's moves belong to other positions: on one thread and on four, each
+// think plays a legal move with a legal line and leaves the board as it was.
+TEST(ParallelSearch, TheScalingRulesOnAFullBucketedTableGiveLegalMovesAndLines)
+{
+    for (int threads : {1, 4}) {
+        auto engine = std::make_unique<Engine>(testLine());
+        engine->setSearchRules(SearchRules::scaling());
+        engine->resizeHashTable(256);
+        engine->setThreads(threads);
+        for (const char* fen : perftFens) {
+            SCOPED_TRACE(std::string(fen) + ", threads " + std::to_string(threads));
+            engine->newGame(true);
+            ASSERT_TRUE(engine->position().loadFen(fen));
+            const std::string before = engine->position().toFen();
+            ThinkLimits limits;
+            limits.nodes = 30000;
+            limits.depth = 8;
+            const Move move = engine->think(limits);
+            EXPECT_EQ(engine->position().toFen(), before);
+            EXPECT_TRUE(isLegalIn(engine->position(), move));
+            const Search& s = engine->mainSearch();
+            Move line[MaxPly];
+            std::copy(std::begin(s.bestLine), std::end(s.bestLine), line);
+            EXPECT_EQ(legalLineLength(engine->position(), line, s.bestLineShown), s.bestLineShown);
+            EXPECT_LE(engine->hashFullPerMille(), 1000);
+        }
     }
 }
 

@@ -41,13 +41,14 @@ protected:
         board->makeMove(m);
     }
 
-    // The stored entry of the position reached by `text` from here, or null.
+    // The stored entry of the position reached by `text` from here, or null,
+    // found as the search's rules place it.
     const HashEntry* entryAfter(const char* text)
     {
         play(text);
         const std::uint64_t key = board->key;
         board->unmakeMove();
-        const HashEntry* slot = search->hashTable->find(key);
+        const HashEntry* slot = search->hashTable->find(key, search->rules.tableLayout());
         return slot && slot->bound != EmptySlot ? slot : nullptr;
     }
 
@@ -57,7 +58,7 @@ protected:
         board->makeNullMove();
         const std::uint64_t key = board->key;
         board->unmakeMove();
-        const HashEntry* slot = search->hashTable->find(key);
+        const HashEntry* slot = search->hashTable->find(key, search->rules.tableLayout());
         return slot && slot->bound != EmptySlot ? slot : nullptr;
     }
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vrnchess {
@@ -130,21 +132,29 @@ TEST(Think, MateScoresAreTrueDistancesAndOnlyAProvenMateEndsTheDeepening)
 {
     // A mate in 2 (no mate in 1): the table once handed a deeper node's mate
     // back at a shallower ply and showed it as a mate in 1, a lower bound
-    // that also ended the deepening.
-    for (int threads : {1, 2}) {
-        auto engine = engineAt("b7/8/3Nk3/3pB3/1R6/6P1/PPPK1Q2/8 w - - 1 37");
-        engine->setThreads(threads);
-        IterationRecorder recorder;
-        engine->listener = &recorder;
-        ThinkLimits limits;
-        limits.depth = 4;
-        const Move move = engine->think(limits);
-        EXPECT_EQ(move.value, MateScore - 3) << threads << " " << moveToText(move);
-        ASSERT_FALSE(recorder.reports.empty());
-        EXPECT_EQ(recorder.reports.back().bound, Exact) << threads;
-        for (const IterationReport& r : recorder.reports)
-            EXPECT_LE(r.score, MateScore - 3) << threads << " depth " << r.depth;
-    }
+    // that also ended the deepening. Under both rules, on one thread and on
+    // two, and on a table of a few buckets where mates found at one ply are
+    // read back at another all the time.
+    for (const SearchRules& rules : {SearchRules::classic(), SearchRules::scaling()})
+        for (std::uint32_t slots : {HashTable::DefaultEntryCount, 64u})
+            for (int threads : {1, 2}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(slots) + " slots, bucketed "
+                             + std::to_string(rules.bucketedTable));
+                auto engine = engineAt("b7/8/3Nk3/3pB3/1R6/6P1/PPPK1Q2/8 w - - 1 37");
+                engine->setSearchRules(rules);
+                engine->resizeHashTable(slots);
+                engine->setThreads(threads);
+                IterationRecorder recorder;
+                engine->listener = &recorder;
+                ThinkLimits limits;
+                limits.depth = 4;
+                const Move move = engine->think(limits);
+                EXPECT_EQ(move.value, MateScore - 3) << moveToText(move);
+                ASSERT_FALSE(recorder.reports.empty());
+                EXPECT_EQ(recorder.reports.back().bound, Exact);
+                for (const IterationReport& r : recorder.reports)
+                    EXPECT_LE(r.score, MateScore - 3) << "depth " << r.depth;
+            }
 }
 
 TEST(Think, ResultLines)

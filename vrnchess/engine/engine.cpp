@@ -133,7 +133,8 @@ void Engine::waitForThink()
 int Engine::hashFullPerMille() const
 {
     constexpr std::uint32_t Sample = 1000;
-    return sharedTable ? sharedTable->usedPerMille(Sample) : search->hashTable->usedPerMille(Sample);
+    const TableLayout layout = search->rules.tableLayout();
+    return sharedTable ? sharedTable->usedPerMille(Sample, layout) : search->hashTable->usedPerMille(Sample, layout);
 }
 
 Reply Engine::reply(int timeLimit, int depthLimit)

@@ -87,6 +87,10 @@ Move Engine::thinkIn(PlayContext& context, const ThinkLimits& limits)
     search->chosenRootMoves = limits.rootMoves;
     search->progress = listener ? listener->progress() : nullptr;
     search->nextProgress = readClock() + SearchProgress::ProgressInterval;
+    // Before the helpers start: they read the think's generation.
+    search->hashTable->newSearch();
+    if (sharedTable)
+        sharedTable->newSearch();
     if (helpers)
         helpers->start(*board, deepening.depth, limits.rootMoves);
     if (limits.lines > 1)

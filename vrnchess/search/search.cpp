@@ -193,7 +193,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         if (sharedCutOff(board, key, depth, alpha, beta, score))
             return score;
     } else if (ply != 0 && hashTable->entryCount) {
-        const HashEntry* held = hashTable->find(key);
+        const HashEntry* held = hashTable->find(key, rules.tableLayout());
         if (held && held->depth >= depth) {
             const HashEntry& slot = *held;
             const int tableScore = scoreFromTable(slot.score(), ply);
@@ -364,7 +364,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 bool Search::sharedCutOff(Board& board, std::uint64_t key, int depth, int alpha, int beta, int& score)
 {
     SharedEntry entry;
-    if (!sharedTable->find(key, entry) || entry.depth < depth)
+    if (!sharedTable->find(key, entry, rules.tableLayout()) || entry.depth < depth)
         return false;
     entry.score = scoreFromTable(entry.score, ply);
     if (entry.bound == LowerBound && entry.score >= beta) {
@@ -577,7 +577,7 @@ bool Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
         // Only a move of the list goes to the front: the table's copy may be
         // another position's.
         SharedEntry entry;
-        if (!sharedTable->find(key, entry) || entry.move.isNone())
+        if (!sharedTable->find(key, entry, rules.tableLayout()) || entry.move.isNone())
             return false;
         const Move* match = sameMoveIn(list, entry.move);
         if (match)
@@ -586,7 +586,7 @@ bool Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
     }
     if (hashTable->entryCount == 0)
         return false;
-    const HashEntry* slot = hashTable->find(key);
+    const HashEntry* slot = hashTable->find(key, rules.tableLayout());
     if (!slot)
         return false;
     const Move h = HashTable::entryMove(*slot);

@@ -156,9 +156,9 @@ private:
     void storeResult(std::uint64_t key, int depth, int score, const Move& move, Bound bound)
     {
         if (sharedTable)
-            sharedTable->store(key, depth, scoreToTable(score, ply), move, bound);
+            sharedTable->store(key, depth, scoreToTable(score, ply), move, bound, rules.tableLayout());
         else
-            hashTable->store(key, depth, scoreToTable(score, ply), move, bound);
+            hashTable->store(key, depth, scoreToTable(score, ply), move, bound, rules.tableLayout());
     }
     // The transposition cut-off from the shared table: true with `score` set
     // when its entry decides the node. An exact entry counts only when its

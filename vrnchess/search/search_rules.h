@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vrnchess/search/hash_table.h"
+
 #include <cstdint>
 
 namespace vrnchess {
@@ -41,6 +43,10 @@ struct SearchRules {
     // A deep position with no move from the table or the last line is
     // searched a ply shallower: its order is poor and its entry to come.
     bool internalReduction = false;
+    // The transposition table in buckets with ageing (TableLayout::Buckets),
+    // which keeps the deep entries when it is full; the classic table gives
+    // any slot to the last position stored there.
+    bool bucketedTable = false;
 
     bool operator==(const SearchRules&) const = default;
 
@@ -57,13 +63,15 @@ struct SearchRules {
         return !iterationForecast || (elapsed <= hardLimit / 2 && elapsed <= softLimit / 5 * 3);
     }
 
+    TableLayout tableLayout() const { return bucketedTable ? TableLayout::Buckets : TableLayout::SlotPerIndex; }
+
     static constexpr SearchRules classic() { return {}; }
     static constexpr SearchRules scaling()
     {
         SearchRules r;
         r.boundedExtensions = r.lateMoveReductions = r.keepCutIteration = r.iterationForecast = true;
         r.killerMoves = r.mateDistancePruning = r.reverseFutility = r.futilityPruning = r.lateMovePruning = true;
-        r.losingCapturePruning = r.internalReduction = true;
+        r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
         return r;
     }
 };

@@ -34,14 +34,16 @@ struct SharedEntry {
     Bound bound = EmptySlot;
     int score = 0;
     Move move{}; // `value` 0; a legal move only once matched against the position's moves
+    int generation = 0;
 
     bool operator==(const SharedEntry&) const = default;
 };
 
 // The transposition table of a parallel think, read and written by every
-// thread at once without a lock. Addressed and replaced as HashTable is: one
-// slot per index from the low key bits, a shallower result never replaces a
-// deeper one of the same position.
+// thread at once without a lock. Addressed and replaced as HashTable is, in
+// either layout: a shallower result never replaces a deeper one of the same
+// position; a bucket (BucketSlots slots, one cache line) gives a new
+// position its empty slot or the one least worth keeping.
 //
 // A slot is two 64-bit words, each loaded and stored whole (relaxed atomics):
 //
@@ -50,7 +52,8 @@ struct SharedEntry {
 //                15    color      16-18 promotion  19-20 castling
 //                21-23 capturedType                24-25 targetColor
 //                26 isCapture  27 isPromotion  28 givesCheck
-//                32-39 depth      40-41 bound      48-63 score (two's complement)
+//                32-39 depth      40-41 bound      42-47 generation
+//                48-63 score (two's complement)
 //
 // Two threads storing into one slot at once can leave the words of
 // different stores side by side; the pair then fails the key test, since
@@ -61,7 +64,9 @@ struct SharedEntry {
 //
 // As in HashTable, a tag byte per slot tells most misses without touching
 // the slots. It is written after the words; a tag of another store only
-// makes a probe miss, and the words decide every hit.
+// makes a probe miss, and the words decide every hit. Two threads may put
+// one position into two slots of a bucket at once; a probe takes the first,
+// and the other goes as any entry does.
 class SharedHashTable {
 public:
     struct Slot {
@@ -74,24 +79,39 @@ public:
 
     // The slot of `key`, unpacked into `entry`, if it holds that position.
     bool find(std::uint64_t key, SharedEntry& entry) const;
-    void store(std::uint64_t key, int depth, int score, const Move& move, Bound bound);
+    // The same in `layout`; in Buckets an entry found counts as used by the
+    // current think, which ages it afresh.
+    bool find(std::uint64_t key, SharedEntry& entry, TableLayout layout);
+    void store(std::uint64_t key, int depth, int score, const Move& move, Bound bound,
+               TableLayout layout = TableLayout::SlotPerIndex);
     void prefetchTag(std::uint64_t key) const { __builtin_prefetch(&tags[index(key)]); }
     // Not while a search uses the table. Only slots with a tag are written:
     // every store ends with its tag, so between searches a slot without one
     // is all zero already.
     void clear();
-    // Per-mille of the first `sample` slots in use.
-    int usedPerMille(std::uint32_t sample) const;
+    // A new think, only while no search uses the table: the entries stored
+    // so far age by one.
+    void newSearch() { generation = (generation + 1) & GenerationMask; }
+    // Per-mille of the first `sample` slots in use; in Buckets only those
+    // the current think has stored or found.
+    int usedPerMille(std::uint32_t sample, TableLayout layout = TableLayout::SlotPerIndex) const;
 
-    static std::uint64_t pack(int depth, int score, const Move& move, Bound bound);
+    static std::uint64_t pack(int depth, int score, const Move& move, Bound bound, std::uint32_t generation = 0);
     static SharedEntry unpack(std::uint64_t data);
 
     ZeroedArray<Slot> slots;
     ZeroedArray<SharedWord<std::uint8_t>> tags;
     std::uint32_t entryCount;
+    std::uint32_t firstSlotMask; // bucketMask(entryCount)
+    std::uint32_t waysPerBucket; // bucketSize(entryCount)
+    // Written between thinks only, read by every thread during one.
+    std::uint32_t generation = 0;
 
 private:
     std::uint32_t index(std::uint64_t key) const { return static_cast<std::uint32_t>(key) & (entryCount - 1); }
+    // The words of `slot`, if they hold `key`'s entry and make sense.
+    static bool matches(const Slot& slot, std::uint64_t key, std::uint64_t& data);
+    void write(std::uint32_t i, std::uint64_t key, std::uint64_t data);
 };
 
 } // namespace vrnchess
