@@ -131,7 +131,7 @@ TEST_F(SearchTest, NullMoveDepthFollowsTheReduction)
     struct Case {
         int depth;
         int storedDepth; // of the null-move child; -1 when it went to quiescence
-    } cases[] = {{6, 2}, {5, 2}, {4, 1}, {3, -1}, {2, -1}};
+    } cases[] = {{8, 4}, {6, 2}, {5, 2}, {4, 1}, {3, -1}, {2, -1}};
     for (const Case& c : cases) {
         SetUp();
         load("4k3/pppp4/8/8/8/8/8/QR2K3 w - - 0 1");

@@ -128,5 +128,36 @@ TEST_F(SelectiveSearchTest, KillersAreQuietMovesAndLeadTheQuietMovesOnlyWhereLeg
     }
 }
 
+// The quiescence search's pruning, seen in the moves it makes: a capture
+// that loses on the exchange, or cannot reach alpha with its victim, is not
+// made, a winning one is, and in check every evasion is.
+TEST_F(SelectiveSearchTest, QuiescenceSkipsOnlyHopelessCapturesAndNeverInCheck)
+{
+    struct Case {
+        const char* fen;
+        int aboveStandPat; // alpha, from the static score; beta one more
+        bool made;         // under the scaling rules; the classic rules make every capture
+    } const cases[] = {
+        {"4k3/8/2p5/3p4/8/8/3Q4/4K3 w - - 0 1", -MateScore, false},      // queen for a pawn
+        {"4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1", -MateScore, true},         // pawn takes knight
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", 400, false},               // a pawn cannot make up 400
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", 250, true},                // but 250
+        {"4k3/8/8/8/4p3/3n4/3PNP2/1Q1RKR2 w - - 0 1", 1000, true},       // in check: the only move
+    };
+    for (const SearchRules& rules : {SearchRules::classic(), SearchRules::scaling()}) {
+        for (const Case& c : cases) {
+            SetUp();
+            search->rules = rules;
+            load(c.fen);
+            const int standPat = search->evaluation->evaluate(*board);
+            const int alpha = c.aboveStandPat == -MateScore ? -MateScore : standPat + c.aboveStandPat;
+            search->nodes = 1; // keeps the clock out of the way
+            search->deadline = readClock() + 1000000;
+            search->quiesce(*board, alpha, alpha == -MateScore ? MateScore : alpha + 1);
+            EXPECT_EQ(search->nodes > 1, c.made || rules == SearchRules::classic()) << c.fen << " " << c.aboveStandPat;
+        }
+    }
+}
+
 } // namespace
 } // namespace vrnchess

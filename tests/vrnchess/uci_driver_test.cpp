@@ -1274,7 +1274,7 @@ TEST(UciDriver, ACutOffSearchPlaysTheMoveOfItsLastLine)
         SCOPED_TRACE(rules);
         uci.ask(std::string("setoption name Search value ") + rules);
         bool keptShown = false;
-        for (const char* nodes : {"3000", "20000", "90000", "300000"}) {
+        for (const char* nodes : {"3000", "20000", "40000", "90000", "150000", "300000"}) {
             uci.ask("position fen " + std::string(KiwipeteFen));
             const std::string text = uci.search(std::string("go nodes ") + nodes);
             expectSoundSearch(text, KiwipeteFen);

@@ -54,6 +54,9 @@ constexpr int futilityMargin(int depth) { return 50 + 100 * depth; }
 // The number of moves after which the quiet ones are no longer searched.
 constexpr int lateMoveCount(int depth) { return 4 + depth * depth; }
 
+// What a capture in the quiescence search may win beyond its victim's value.
+constexpr int DeltaMargin = 200;
+
 // The remaining depth from which a position without a first move is searched shallower.
 constexpr int InternalReductionDepth = 4;
 
@@ -431,6 +434,9 @@ int Search::quiesce(Board& board, int alpha, int beta)
             && (m.pieceType == King || evaluation->pieceValues[m.capturedType] < evaluation->pieceValues[m.pieceType])
             && staticExchange(board, m, evaluation->pieceValues) < 0)
             continue;
+        if (rules.deltaPruning && !inCheck && !m.isPromotion
+            && standPat + evaluation->pieceValues[m.capturedType] + DeltaMargin <= alpha)
+            continue;
         makeChildMove(board, m);
         const int s = -quiesce(board, -beta, -alpha);
         board.unmakeMove();
@@ -519,13 +525,13 @@ void Search::promoteKillers(MoveList& list, int atPly) const
     while (head < list.count
            && (list.moves[head].isCapture || list.moves[head].isPromotion || list.moves[head].givesCheck))
         ++head;
-    for (int n = 1; n >= 0; --n) {
-        const Move& killer = killers[atPly][n];
-        if (killer.isNone())
+    // The newest killer goes in last, to the head.
+    for (const Move* candidate : {&killers[atPly][1], &killers[atPly][0]}) {
+        if (candidate->isNone())
             continue;
         for (int j = head; j < list.count; ++j) {
             const Move m = list.moves[j];
-            if (sameKiller(m, killer) && !m.isCapture && !m.isPromotion) {
+            if (sameKiller(m, *candidate) && !m.isCapture && !m.isPromotion) {
                 for (int c = j; c > head; --c)
                     list.moves[c] = list.moves[c - 1];
                 list.moves[head] = m;

@@ -47,6 +47,9 @@ struct SearchRules {
     // which keeps the deep entries when it is full; the classic table gives
     // any slot to the last position stored there.
     bool bucketedTable = false;
+    // The quiescence search skips a capture that even with its victim's
+    // whole value leaves the score well below alpha.
+    bool deltaPruning = false;
 
     bool operator==(const SearchRules&) const = default;
 
@@ -72,6 +75,7 @@ struct SearchRules {
         r.boundedExtensions = r.lateMoveReductions = r.keepCutIteration = r.iterationForecast = true;
         r.killerMoves = r.mateDistancePruning = r.reverseFutility = r.futilityPruning = r.lateMovePruning = true;
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
+        r.deltaPruning = true;
         return r;
     }
 };
