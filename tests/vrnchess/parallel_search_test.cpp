@@ -253,6 +253,25 @@ TEST(ParallelSearch, GarbageAndForeignEntriesNeverYieldAnIllegalMove)
     }
 }
 
+// A think from `fen` cut off after `nodes`: it plays a legal move, shows a
+// legal line and leaves the board as it was.
+void thinkFromAndCheck(Engine& engine, const char* fen, std::int64_t nodes)
+{
+    engine.newGame(true);
+    ASSERT_TRUE(engine.position().loadFen(fen));
+    const std::string before = engine.position().toFen();
+    ThinkLimits limits;
+    limits.nodes = nodes;
+    limits.depth = 8;
+    const Move move = engine.think(limits);
+    EXPECT_EQ(engine.position().toFen(), before);
+    EXPECT_TRUE(isLegalIn(engine.position(), move));
+    const Search& s = engine.mainSearch();
+    Move line[MaxPly];
+    std::copy(std::begin(s.bestLine), std::end(s.bestLine), line);
+    EXPECT_EQ(legalLineLength(engine.position(), line, s.bestLineShown), s.bestLineShown);
+}
+
 TEST(ParallelSearch, ThinksOnSeveralThreadsGiveLegalMovesAndLines)
 {
     auto engine = std::make_unique<Engine>(testLine());
@@ -260,22 +279,10 @@ TEST(ParallelSearch, ThinksOnSeveralThreadsGiveLegalMovesAndLines)
     ASSERT_EQ(engine->threads(), 4);
     for (const char* fen : perftFens) {
         SCOPED_TRACE(fen);
-        engine->newGame(true);
-        ASSERT_TRUE(engine->position().loadFen(fen));
-        const std::string before = engine->position().toFen();
         // Cut off by the main thread's node count, not a clock: the same
         // work on any machine.
-        ThinkLimits limits;
-        limits.nodes = 100000;
-        limits.depth = 8;
-        const Move move = engine->think(limits);
-        EXPECT_EQ(engine->position().toFen(), before);
-        EXPECT_TRUE(isLegalIn(engine->position(), move));
-        const Search& s = engine->mainSearch();
-        Move line[MaxPly];
-        std::copy(std::begin(s.bestLine), std::end(s.bestLine), line);
-        EXPECT_EQ(legalLineLength(engine->position(), line, s.bestLineShown), s.bestLineShown);
-        EXPECT_GT(engine->thinkNodes(), s.totalNodes);
+        thinkFromAndCheck(*engine, fen, 100000);
+        EXPECT_GT(engine->thinkNodes(), engine->mainSearch().totalNodes);
         EXPECT_GT(engine->helperPool()->nodes(), 0);
     }
 }
@@ -293,19 +300,7 @@ TEST(ParallelSearch, TheScalingRulesOnAFullBucketedTableGiveLegalMovesAndLines)
         engine->setThreads(threads);
         for (const char* fen : perftFens) {
             SCOPED_TRACE(std::string(fen) + ", threads " + std::to_string(threads));
-            engine->newGame(true);
-            ASSERT_TRUE(engine->position().loadFen(fen));
-            const std::string before = engine->position().toFen();
-            ThinkLimits limits;
-            limits.nodes = 30000;
-            limits.depth = 8;
-            const Move move = engine->think(limits);
-            EXPECT_EQ(engine->position().toFen(), before);
-            EXPECT_TRUE(isLegalIn(engine->position(), move));
-            const Search& s = engine->mainSearch();
-            Move line[MaxPly];
-            std::copy(std::begin(s.bestLine), std::end(s.bestLine), line);
-            EXPECT_EQ(legalLineLength(engine->position(), line, s.bestLineShown), s.bestLineShown);
+            thinkFromAndCheck(*engine, fen, 30000);
             EXPECT_LE(engine->hashFullPerMille(), 1000);
         }
     }
