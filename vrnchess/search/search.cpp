@@ -60,6 +60,7 @@ constexpr int DeltaMargin = 200;
 // The remaining depth from which a position without a first move is searched shallower.
 constexpr int InternalReductionDepth = 4;
 
+// A pawn move to the last two ranks: extended, and never pruned.
 bool isAdvancedPawnMove(const Move& m)
 {
     return m.pieceType == Pawn && (m.color == White ? m.to >= 48 : m.to <= 15);
@@ -305,7 +306,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 
         int extension = 0;
         if (extensionAllowed()) {
-            if (inCheck || (m.pieceType == Pawn && (m.color == White ? m.to >= 48 : m.to <= 15)) || mateThreat) {
+            if (inCheck || isAdvancedPawnMove(m) || mateThreat) {
                 extension = 1;
             } else if (board.historyCount > 1) {
                 // Recapture after an even trade by value.
