@@ -108,6 +108,10 @@ TEST_F(SelectiveSearchTest, KillersAreQuietMovesAndLeadTheQuietMovesOnlyWhereLeg
     Move stranger = moveFromText(*board, "g1h3");
     stranger.from = 40;
     stranger.to = 57;
+    // Without the killer another quiet move leads by its history (the
+    // search above left histories of its own, which may lead or trail).
+    testLine().history.clear();
+    testLine().history.scores[White][6][21] = 1000; // g1f3
     for (const SearchRules& rules : {SearchRules::classic(), SearchRules::scaling()}) {
         search->rules = rules;
         search->killers[1][0] = stranger;

@@ -3,6 +3,7 @@
 #include "vrnchess/board/random.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace vrnchess {
@@ -12,6 +13,17 @@ namespace vrnchess {
 // itself.
 struct HistoryTable {
     void clear() { std::memset(scores, 0, sizeof scores); }
+
+    // Under the scaling search's gravity rule scores stay within this bound
+    // either way: each change is scaled by how far the score still is from
+    // the bound it moves towards.
+    static constexpr int GravityBound = 16384;
+    void addWithGravity(int color, int from, int to, int change)
+    {
+        std::int32_t& h = scores[color][from][to];
+        // 64 bits: a score the classic rule has grown may be far beyond the bound.
+        h += static_cast<std::int32_t>(change - std::int64_t{h} * std::abs(change) / GravityBound);
+    }
 
     std::int32_t scores[2][64][64] = {};
 };

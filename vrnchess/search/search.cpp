@@ -60,6 +60,20 @@ constexpr int DeltaMargin = 200;
 // The remaining depth from which a position without a first move is searched shallower.
 constexpr int InternalReductionDepth = 4;
 
+// The selective null move's reduction: three plies, a ply more for each
+// three of depth, and one more for each 200 by which the static score beats
+// beta, up to three.
+int nullMoveReduction(int depth, int staticMargin)
+{
+    return 3 + depth / 3 + std::min(staticMargin / 200, 3);
+}
+
+// The history gravity rule's change for a refutation at this depth.
+constexpr int historyBonus(int depth) { return std::min(32 * depth * depth, 12800); }
+
+// History worth a ply of reduction less (or, below zero, more).
+constexpr int HistoryPerReducedPly = 6000;
+
 // A pawn move to the last two ranks: extended, and never pruned.
 bool isAdvancedPawnMove(const Move& m)
 {
@@ -224,21 +238,27 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     const int side = board.sideToMove;
     const bool inCheck = board.isAttacked(board.kingSquare[side], side);
 
-    // The static score, for the pruning near the leaves of a null window.
+    // The static score, for the pruning near the leaves of a null window
+    // and for the selective null move.
     const bool prunable = !pvNode && !inCheck && ply != 0;
     const bool wantsStatic = (rules.reverseFutility && depth <= ReverseFutilityDepth)
-                             || (rules.futilityPruning && depth <= FrontierDepth + 1); // IIR may take one off
+                             || (rules.futilityPruning && depth <= FrontierDepth + 1) // IIR may take one off
+                             || rules.selectiveNullMove;
     const int staticScore = prunable && wantsStatic ? evaluation->evaluate(board) : 0;
     if (rules.reverseFutility && prunable && depth <= ReverseFutilityDepth && beta < MateFound
         && beta > -MateFound && staticScore - ReverseFutilityMargin * depth >= beta)
         return beta;
 
     // Null move: pass, and if a reduced search still fails high, trust it.
-    if (ply >= 2 && !inCheck && (board.historyCount == 0 || !board.history[board.historyCount - 1].isNullMove)
+    const bool nullMoveWorthTrying = !rules.selectiveNullMove || (prunable && staticScore >= beta);
+    if (nullMoveWorthTrying && ply >= 2 && !inCheck
+        && (board.historyCount == 0 || !board.history[board.historyCount - 1].isNullMove)
         && nonPawnMaterial[side] > 1000) {
         board.makeNullMove();
         ++ply;
-        const int reduced = depth <= 5 ? depth - 3 : depth - 4;
+        const int reduced = rules.selectiveNullMove ? depth - nullMoveReduction(depth, staticScore - beta)
+                            : depth <= 5            ? depth - 3
+                                                    : depth - 4;
         const int s = reduced >= 1 ? -alphaBeta(board, reduced, -beta, -beta + 1) : -quiesce(board, -beta, -beta + 1);
         board.unmakeMove();
         --ply;
@@ -256,7 +276,13 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     const int legalMoves = list.count;
     if (ply == 0 && !chosenRootMoves.empty())
         keepChosenMoves(list, chosenRootMoves);
-    const bool hasFirstMove = orderMoves(list, ply, key);
+    // The opponent's last move, whose refutation the counter move table holds.
+    const Move* previous = board.historyCount > 0 && !board.history[board.historyCount - 1].isNullMove
+                               ? &board.history[board.historyCount - 1].move
+                               : nullptr;
+    Move* counter = rules.counterMoves && previous ? &counterMoves[previous->color][previous->pieceType][previous->to]
+                                                   : nullptr;
+    const bool hasFirstMove = orderMoves(list, ply, key, counter ? *counter : Move{});
     if (list.count == 0) {
         const int s = inCheck ? ply - MateScore : 0;
         storeResult(key, 12, s, Move{}, Exact);
@@ -277,6 +303,9 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     } const mark{busyPositions && depth >= BusyDepth && busyPositions->enter(key) ? busyPositions : nullptr, key};
     std::uint8_t deferred[MoveListCapacity];
     int deferredCount = 0;
+    // The quiet moves searched so far, which lose history when a later one refutes the position.
+    std::uint8_t quietsSearched[MoveListCapacity];
+    int quietCount = 0;
 
     if (rules.internalReduction && !hasFirstMove && depth >= InternalReductionDepth)
         --depth;
@@ -323,11 +352,14 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         // A late quiet move seldom beats the moves before it; a shallower
         // null-window search shows it, and only a move that beats alpha there
         // is searched as usual.
-        const bool reduced = rules.lateMoveReductions && k >= LateMoveIndex && depth >= LateMoveDepth
-                             && extension == 0 && !inCheck && !m.isCapture && !m.isPromotion && !m.givesCheck;
+        const bool quiet = !m.isCapture && !m.isPromotion;
+        const bool late = rules.lateMoveReductions && k >= LateMoveIndex && depth >= LateMoveDepth
+                          && extension == 0 && !inCheck && quiet && !m.givesCheck;
+        const int reduction = late ? lateMoveReductionOf(m, depth, k, pvNode, counter) : 0;
+        const bool reduced = reduction > 0;
         int s = 0;
         if (reduced)
-            s = -alphaBeta(board, std::max(childDepth - lateMoveReduction(depth, k), 1), -alpha - 1, -alpha);
+            s = -alphaBeta(board, std::max(childDepth - reduction, 1), -alpha - 1, -alpha);
         if (reduced && s <= alpha) {
             // refuted by the shallower search
         } else if (!foundPV) {
@@ -345,11 +377,18 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             foundPV = true;
             alpha = s;
             bound = Exact;
-            context->history.scores[m.color][m.from][m.to] += depth;
+            if (!rules.historyGravity)
+                context->history.scores[m.color][m.from][m.to] += depth;
             updatePV(m);
             if (s >= beta) {
-                if (rules.killerMoves && !m.isCapture && !m.isPromotion)
-                    rememberKiller(m);
+                if (quiet) {
+                    if (rules.killerMoves)
+                        rememberKiller(m);
+                    if (counter)
+                        *counter = m;
+                    if (rules.historyGravity)
+                        rewardRefutation(list, m, quietsSearched, quietCount, depth);
+                }
                 storeResult(key, depth, s, m, LowerBound);
                 return s;
             }
@@ -358,6 +397,8 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
                 rootScore = s;
             }
         }
+        if (quiet)
+            quietsSearched[quietCount++] = static_cast<std::uint8_t>(i);
     }
 
     // Every move searched: alpha, exact when a move raised it.
@@ -404,12 +445,18 @@ int Search::quiesce(Board& board, int alpha, int beta)
     // The move ordering may look this node up; its tag can load meanwhile.
     // (Not the slot: a slot's page is seldom mapped in the processor's
     // tables, and the prefetch waits for the mapping.)
-    if (sharedTable)
-        sharedTable->prefetchTag(board.key);
-    else if (hashTable->entryCount)
-        hashTable->prefetchTag(board.key);
-    const int standPat = evaluation->evaluate(board);
     pvLength[ply] = pvSearchedLength[ply] = ply;
+    if (rules.quiescenceTable) {
+        int tableScore = 0;
+        if (const Bound held = tableBound(board.key, tableScore);
+            held == Exact || (held == LowerBound && tableScore >= beta) || (held == UpperBound && tableScore <= alpha))
+            return tableScore;
+    } else if (sharedTable) {
+        sharedTable->prefetchTag(board.key);
+    } else if (hashTable->entryCount) {
+        hashTable->prefetchTag(board.key);
+    }
+    const int standPat = evaluation->evaluate(board);
     if (standPat > alpha) {
         alpha = standPat;
         if (standPat >= beta)
@@ -455,6 +502,24 @@ int Search::quiesce(Board& board, int alpha, int beta)
         return ply - MateScore;
     }
     return alpha;
+}
+
+Bound Search::tableBound(std::uint64_t key, int& score)
+{
+    if (sharedTable) {
+        SharedEntry entry;
+        if (!sharedTable->find(key, entry, rules.tableLayout()))
+            return EmptySlot;
+        score = scoreFromTable(entry.score, ply);
+        return entry.bound;
+    }
+    if (hashTable->entryCount == 0)
+        return EmptySlot;
+    const HashEntry* held = hashTable->find(key, rules.tableLayout());
+    if (!held)
+        return EmptySlot;
+    score = scoreFromTable(held->score(), ply);
+    return static_cast<Bound>(held->bound);
 }
 
 int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_t rootDeadline)
@@ -507,6 +572,32 @@ void Search::keepRootLine(Board& board, int score)
     bestLine[0].value = static_cast<std::int16_t>(score);
 }
 
+int Search::lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode, const Move* counter) const
+{
+    int r = lateMoveReduction(depth, index);
+    if (!rules.historyReductions)
+        return r;
+    if (pvNode)
+        --r;
+    const Move* k = killers[std::min(ply, MaxPly - 1)];
+    if (sameKiller(m, k[0]) || sameKiller(m, k[1]) || (counter && sameKiller(m, *counter)))
+        --r;
+    r -= context->history.scores[m.color][m.from][m.to] / HistoryPerReducedPly;
+    return r;
+}
+
+void Search::rewardRefutation(const MoveList& list, const Move& refutation, const std::uint8_t* quiets,
+                              int quietCount, int depth)
+{
+    const int bonus = historyBonus(depth);
+    HistoryTable& history = context->history;
+    history.addWithGravity(refutation.color, refutation.from, refutation.to, bonus);
+    for (int q = 0; q < quietCount; ++q) {
+        const Move& m = list.moves[quiets[q]];
+        history.addWithGravity(m.color, m.from, m.to, -bonus);
+    }
+}
+
 void Search::rememberKiller(const Move& move)
 {
     if (ply >= MaxPly)
@@ -518,7 +609,7 @@ void Search::rememberKiller(const Move& move)
     k[0] = move;
 }
 
-void Search::promoteKillers(MoveList& list, int atPly) const
+void Search::promoteKillers(MoveList& list, int atPly, const Move& counter) const
 {
     if (atPly >= MaxPly)
         return;
@@ -526,8 +617,9 @@ void Search::promoteKillers(MoveList& list, int atPly) const
     while (head < list.count
            && (list.moves[head].isCapture || list.moves[head].isPromotion || list.moves[head].givesCheck))
         ++head;
-    // The newest killer goes in last, to the head.
-    for (const Move* candidate : {&killers[atPly][1], &killers[atPly][0]}) {
+    // The newest killer goes in last, to the head; the counter move first,
+    // so that it follows them.
+    for (const Move* candidate : {&counter, &killers[atPly][1], &killers[atPly][0]}) {
         if (candidate->isNone())
             continue;
         for (int j = head; j < list.count; ++j) {
@@ -542,15 +634,15 @@ void Search::promoteKillers(MoveList& list, int atPly) const
     }
 }
 
-bool Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
+bool Search::orderMoves(MoveList& list, int atPly, std::uint64_t key, const Move& counter)
 {
     // Nothing to reorder: the line and hash moves could only replace the one
     // move by an equal copy, whose `value` nothing reads after ordering.
     if (list.count <= 1)
         return list.count == 1;
     sortMoves(list.moves, list.count, *context);
-    if (rules.killerMoves)
-        promoteKillers(list, atPly);
+    if (rules.killerMoves || !counter.isNone())
+        promoteKillers(list, atPly, counter);
     followingPV = 1;
     if (iterationDepth <= 1)
         return false;

@@ -60,7 +60,9 @@ public:
     // Sort, then (under rules.killerMoves) bring the ply's killer moves to
     // the head of the quiet moves, then the previous best line's move (or
     // the hash move) to the front. True when a move came to the front.
-    bool orderMoves(MoveList& list, int ply, std::uint64_t key);
+    // `counter`: the counter move of the opponent's last move, promoted after
+    // the killers; a no-move where none.
+    bool orderMoves(MoveList& list, int ply, std::uint64_t key, const Move& counter = Move{});
     void updatePV(const Move& move);
 
     // The lines, and their four lengths. Each node at ply p writes its best
@@ -88,6 +90,9 @@ public:
     // Kept from one iteration and one think to the next: a killer counts
     // only where it is one of the position's own moves.
     Move killers[MaxPly][2];
+    // Under rules.counterMoves: by the colour, piece and target square of a
+    // move, the quiet move that last refuted it; a no-move where none.
+    Move counterMoves[2][6][64] = {};
     SearchRules rules = SearchRules::classic();
     std::int8_t followingPV = 0;
     std::int32_t nonPawnMaterial[2] = {0, 0};
@@ -149,7 +154,13 @@ private:
     void rememberKiller(const Move& move);
     // The killers of `atPly` found in the list, moved to the head of its
     // quiet moves that the sort left after the captures and checks.
-    void promoteKillers(MoveList& list, int atPly) const;
+    void promoteKillers(MoveList& list, int atPly, const Move& counter) const;
+    // The plies a late quiet move is searched shallower by.
+    int lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode, const Move* counter) const;
+    // Under rules.historyGravity: the refutation of a position gains
+    // history, the quiet moves searched before it lose as much.
+    void rewardRefutation(const MoveList& list, const Move& refutation, const std::uint8_t* quiets,
+                          int quietCount, int depth);
     // bestLine, its shown part and its score from row 0 of the line table.
     void keepRootLine(Board& board, int score);
     // Mates go into the table counted from this position, not from the root.
@@ -164,6 +175,9 @@ private:
     // when its entry decides the node. An exact entry counts only when its
     // move is one of the position's legal moves.
     bool sharedCutOff(Board& board, std::uint64_t key, int depth, int alpha, int beta, int& score);
+    // The bound of the table's entry for the position (EmptySlot without
+    // one), with its score counted from the root.
+    Bound tableBound(std::uint64_t key, int& score);
 };
 
 } // namespace vrnchess

@@ -50,6 +50,27 @@ struct SearchRules {
     // The quiescence search skips a capture that even with its victim's
     // whole value leaves the score well below alpha.
     bool deltaPruning = false;
+    // The null move only off the principal line and from a static score at
+    // least beta, reduced more the deeper the node and the further that
+    // score lies beyond beta; the classic null move is tried everywhere, by
+    // a fixed reduction.
+    bool selectiveNullMove = false;
+    // The history as a bounded score: a quiet move that refutes a position
+    // gains by the square of the depth, the quiet moves tried before it lose
+    // as much, and each change shrinks as the score nears its bound, so old
+    // successes fade. The classic history only grows, by the depth, for any
+    // move that raises alpha.
+    bool historyGravity = false;
+    // The quiet move that last refuted the opponent's last move (by piece
+    // and square) is tried right after the killers.
+    bool counterMoves = false;
+    // Late moves are reduced less on the principal line, for killers and
+    // counter moves and for quiet moves of good history, and more for those
+    // of bad history.
+    bool historyReductions = false;
+    // The quiescence search takes a score from the table where its bound
+    // decides the window, as the main search does.
+    bool quiescenceTable = false;
 
     bool operator==(const SearchRules&) const = default;
 
@@ -75,7 +96,8 @@ struct SearchRules {
         r.boundedExtensions = r.lateMoveReductions = r.keepCutIteration = r.iterationForecast = true;
         r.killerMoves = r.mateDistancePruning = r.reverseFutility = r.futilityPruning = r.lateMovePruning = true;
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
-        r.deltaPruning = true;
+        r.deltaPruning = r.selectiveNullMove = r.historyGravity = r.counterMoves = r.historyReductions = true;
+        r.quiescenceTable = true;
         return r;
     }
 };
