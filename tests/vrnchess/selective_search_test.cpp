@@ -132,6 +132,87 @@ TEST_F(SelectiveSearchTest, KillersAreQuietMovesAndLeadTheQuietMovesOnlyWhereLeg
     }
 }
 
+// Picked one at a time, the moves come as the sort would rank them: every
+// move once; promotions and checks ahead of the quiet moves; the killers,
+// then the counter move, ahead of the other quiet moves; and those by their
+// history, best first.
+TEST_F(SelectiveSearchTest, LazyOrderingPicksMovesByTheirRank)
+{
+    const char* const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 2 8",
+        "8/2P3k1/8/3pP3/8/5n2/1K1R4/8 w - d6 0 1",
+    };
+    RandomGenerator histories;
+    histories.seed(3);
+    for (const char* fen : fens) {
+        SetUp();
+        load(fen);
+        MoveList generated;
+        generateMoves(*board, generated);
+        auto history = [](const Move& m) { return testLine().history.scores[m.color][m.from][m.to]; };
+        // Histories of both signs, some of them equal.
+        for (int i = 0; i < generated.count; ++i) {
+            const Move& m = generated.moves[i];
+            testLine().history.scores[m.color][m.from][m.to] = static_cast<int>(histories.next() % 5) * 300 - 600;
+        }
+        auto quiet = [](const Move& m) { return !m.isCapture && !m.isPromotion && !m.givesCheck; };
+        std::vector<Move> quiets;
+        for (int i = 0; i < generated.count; ++i)
+            if (quiet(generated.moves[i]))
+                quiets.push_back(generated.moves[i]);
+        ASSERT_GE(quiets.size(), 3u) << fen;
+        // The killers and the counter move among the worst by history.
+        std::sort(quiets.begin(), quiets.end(), [&](const Move& a, const Move& b) { return history(a) < history(b); });
+        const Move promoted[3] = {quiets[0], quiets[1], quiets[2]}; // killer 0, killer 1, counter
+        search->killers[0][0] = promoted[0];
+        search->killers[0][1] = promoted[1];
+
+        MoveList picked = generated;
+        std::uint64_t keys[MoveListCapacity];
+        search->rankForPicking(picked, 0, promoted[2], keys);
+        for (int k = 0; k < picked.count; ++k)
+            search->pickNext(picked, k, keys);
+
+        std::vector<std::string> all, got;
+        for (int i = 0; i < generated.count; ++i)
+            all.push_back(moveToText(generated.moves[i]));
+        for (int i = 0; i < picked.count; ++i)
+            got.push_back(moveToText(picked.moves[i]));
+        std::sort(all.begin(), all.end());
+        std::vector<std::string> gotSorted = got;
+        std::sort(gotSorted.begin(), gotSorted.end());
+        EXPECT_EQ(gotSorted, all) << fen;
+
+        auto rankOf = [&](const Move& m) {
+            for (int r = 0; r < 3; ++r)
+                if (m == promoted[r])
+                    return r;
+            return 3;
+        };
+        bool quietSeen = false;
+        int lastRank = 0;
+        int lastHistory = 0;
+        for (int i = 0; i < picked.count; ++i) {
+            const Move& m = picked.moves[i];
+            if (m.isPromotion || m.givesCheck) {
+                EXPECT_FALSE(quietSeen) << fen << ": " << got[i] << " after a quiet move";
+            }
+            if (!quiet(m))
+                continue;
+            const int rank = rankOf(m);
+            EXPECT_GE(rank, lastRank) << fen << ": " << got[i];
+            if (rank == 3 && lastRank == 3) {
+                EXPECT_LE(history(m), lastHistory) << fen << ": " << got[i] << " in " << testing::PrintToString(got);
+            }
+            quietSeen = true;
+            lastRank = rank;
+            lastHistory = history(m);
+        }
+    }
+}
+
 // The quiescence search's pruning, seen in the moves it makes: a capture
 // that loses on the exchange, or cannot reach alpha with its victim, is not
 // made, a winning one is, and in check every evasion is.

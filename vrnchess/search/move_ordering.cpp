@@ -103,6 +103,9 @@ constexpr int PieceKeyShift = 40;
 inline std::uint64_t sortKeyOf(std::uint64_t record) { return record & KeyBits; }
 inline int indexOf(std::uint64_t record) { return static_cast<int>((record >> IndexShift) & 0xFF); }
 inline int pieceKeyOf(std::uint64_t record) { return static_cast<int>((record >> PieceKeyShift) & 0x1F) - 1; }
+// In a pick key the piece key (plus one) takes the low byte, below the
+// history, which the killers' ranks (from bit 40) lie above.
+constexpr int PickHistoryShift = 8;
 
 // compareMoves, step for step, on the records: what it answers for two moves
 // whose keys are equal. A mark sets the move's value to -1, which an
@@ -170,6 +173,20 @@ void mergeRecords(std::uint64_t* items, std::uint64_t* scratch, int count, Recor
 }
 
 } // namespace
+
+std::uint64_t pickKey(const Move& m, const HistoryTable& history)
+{
+    // The history's 32 bits move up to make room below for the piece key.
+    const std::uint64_t key = sortKey(m, history);
+    return (key & ~std::uint64_t{0xFFFFFFFF}) | (key & 0xFFFFFFFF) << PickHistoryShift
+           | static_cast<std::uint64_t>(pieceKey(m) + 1);
+}
+
+std::uint64_t killerPickKey(int rank)
+{
+    // Tactical value 0, no capture, above every advanced pawn's key.
+    return std::uint64_t{0x8000} << 48 | std::uint64_t{1} << 46 | static_cast<std::uint64_t>(rank) << 40;
+}
 
 void sortMoves(Move* moves, int count, PlayContext& context)
 {

@@ -55,6 +55,17 @@ void mergeSortMoves(Move* moves, int count, Compare compare)
 // small records that hold what the comparator reads, not on the moves.
 void sortMoves(Move* moves, int count, PlayContext& context);
 
+// The lazy ordering's rank of a move, larger first: sortMoves' keys (the
+// tactical value, then for a positive one the promotion, for zero the
+// capture, the advanced pawn and the history), with what they leave tied
+// settled by the piece key and then the list's order instead of the
+// generator, and no move marked.
+std::uint64_t pickKey(const Move& m, const HistoryTable& history);
+// The rank of a quiet move promoted as a killer (rank 3 and 2) or counter
+// move (1): after every capture of tactical value 0 and before every other
+// quiet move.
+std::uint64_t killerPickKey(int rank);
+
 // The definition that sortMoves follows: the merge sort on the moves themselves.
 void sortMovesByComparator(Move* moves, int count, PlayContext& context);
 

@@ -282,7 +282,20 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
                                : nullptr;
     Move* counter = rules.counterMoves && previous ? &counterMoves[previous->color][previous->pieceType][previous->to]
                                                    : nullptr;
-    const bool hasFirstMove = orderMoves(list, ply, key, counter ? *counter : Move{});
+    // Under lazy ordering a first move from the line or the table is tried
+    // before the others are ranked, and they are picked best first as the
+    // loop reaches them: the first or a few moves often refute the position,
+    // and near the leaves the pruning drops most of the rest.
+    const Move counterMove = counter ? *counter : Move{};
+    int pickFrom = list.count; // from here on the loop picks the next move
+    std::uint64_t pickKeys[MoveListCapacity];
+    bool hasFirstMove;
+    if (rules.lazyOrdering) {
+        hasFirstMove = list.count == 1 || (list.count > 1 && bringFirstMoveToFront(list, ply, key));
+        pickFrom = hasFirstMove ? 1 : 0;
+    } else {
+        hasFirstMove = orderMoves(list, ply, key, counterMove);
+    }
     if (list.count == 0) {
         const int s = inCheck ? ply - MateScore : 0;
         storeResult(key, 12, s, Move{}, Exact);
@@ -316,6 +329,10 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     // Each move in turn, the first with the full window, the others with a
     // null window around alpha and searched again when they beat it.
     for (int k = 0; k < list.count + deferredCount; ++k) {
+        if (k == pickFrom)
+            rankForPicking(list, pickFrom, counterMove, pickKeys);
+        if (k >= pickFrom && k < list.count)
+            pickNext(list, k, pickKeys);
         const bool secondLook = k >= list.count;
         const int i = secondLook ? deferred[k - list.count] : k;
         const Move m = list.moves[i];
@@ -609,25 +626,24 @@ void Search::rememberKiller(const Move& move)
     k[0] = move;
 }
 
-void Search::promoteKillers(MoveList& list, int atPly, const Move& counter) const
+void Search::promoteKillers(Move* moves, int count, int atPly, const Move& counter) const
 {
     if (atPly >= MaxPly)
         return;
     int head = 0;
-    while (head < list.count
-           && (list.moves[head].isCapture || list.moves[head].isPromotion || list.moves[head].givesCheck))
+    while (head < count && (moves[head].isCapture || moves[head].isPromotion || moves[head].givesCheck))
         ++head;
     // The newest killer goes in last, to the head; the counter move first,
     // so that it follows them.
     for (const Move* candidate : {&counter, &killers[atPly][1], &killers[atPly][0]}) {
         if (candidate->isNone())
             continue;
-        for (int j = head; j < list.count; ++j) {
-            const Move m = list.moves[j];
+        for (int j = head; j < count; ++j) {
+            const Move m = moves[j];
             if (sameKiller(m, *candidate) && !m.isCapture && !m.isPromotion) {
                 for (int c = j; c > head; --c)
-                    list.moves[c] = list.moves[c - 1];
-                list.moves[head] = m;
+                    moves[c] = moves[c - 1];
+                moves[head] = m;
                 break;
             }
         }
@@ -642,7 +658,36 @@ bool Search::orderMoves(MoveList& list, int atPly, std::uint64_t key, const Move
         return list.count == 1;
     sortMoves(list.moves, list.count, *context);
     if (rules.killerMoves || !counter.isNone())
-        promoteKillers(list, atPly, counter);
+        promoteKillers(list.moves, list.count, atPly, counter);
+    return bringFirstMoveToFront(list, atPly, key);
+}
+
+void Search::rankForPicking(const MoveList& list, int first, const Move& counter, std::uint64_t* keys) const
+{
+    const Move* k = killers[std::min(ply, MaxPly - 1)];
+    for (int j = first; j < list.count; ++j) {
+        const Move& m = list.moves[j];
+        keys[j] = pickKey(m, context->history);
+        if (m.isCapture || m.isPromotion || m.givesCheck)
+            continue;
+        const int rank = sameKiller(m, k[0]) ? 3 : sameKiller(m, k[1]) ? 2 : sameKiller(m, counter) ? 1 : 0;
+        if (rank)
+            keys[j] = killerPickKey(rank);
+    }
+}
+
+void Search::pickNext(MoveList& list, int next, std::uint64_t* keys)
+{
+    int best = next;
+    for (int j = next + 1; j < list.count; ++j)
+        if (keys[j] > keys[best])
+            best = j;
+    std::swap(list.moves[next], list.moves[best]);
+    std::swap(keys[next], keys[best]);
+}
+
+bool Search::bringFirstMoveToFront(MoveList& list, int atPly, std::uint64_t key)
+{
     followingPV = 1;
     if (iterationDepth <= 1)
         return false;

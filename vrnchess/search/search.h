@@ -64,6 +64,15 @@ public:
     // the killers; a no-move where none.
     bool orderMoves(MoveList& list, int ply, std::uint64_t key, const Move& counter = Move{});
     void updatePV(const Move& move);
+    // Under rules.lazyOrdering: the pick keys of the moves from `first` on,
+    // killers and the counter move ranked after captures and checks; then
+    // the best of those from `next` on brought to `next`.
+    void rankForPicking(const MoveList& list, int first, const Move& counter, std::uint64_t* keys) const;
+    static void pickNext(MoveList& list, int next, std::uint64_t* keys);
+    // The killers of `atPly` (and the counter move, after them) found in the
+    // list, moved to the head of its quiet moves that the sort left after
+    // the captures and checks.
+    void promoteKillers(Move* moves, int count, int atPly, const Move& counter) const;
 
     // The lines, and their four lengths. Each node at ply p writes its best
     // line into row p of the triangular table, from column p on:
@@ -154,7 +163,11 @@ private:
     void rememberKiller(const Move& move);
     // The killers of `atPly` found in the list, moved to the head of its
     // quiet moves that the sort left after the captures and checks.
-    void promoteKillers(MoveList& list, int atPly, const Move& counter) const;
+
+    // The previous best line's move (or the hash move) to the front of the
+    // list; false, with the list as it was, where there is none.
+    bool bringFirstMoveToFront(MoveList& list, int atPly, std::uint64_t key);
+
     // The plies a late quiet move is searched shallower by.
     int lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode, const Move* counter) const;
     // Under rules.historyGravity: the refutation of a position gains

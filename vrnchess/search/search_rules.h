@@ -71,6 +71,9 @@ struct SearchRules {
     // The quiescence search takes a score from the table where its bound
     // decides the window, as the main search does.
     bool quiescenceTable = false;
+    // The move from the line or the table is searched before the other moves
+    // are sorted, which a refutation by it spares.
+    bool lazyOrdering = false;
 
     bool operator==(const SearchRules&) const = default;
 
@@ -97,7 +100,7 @@ struct SearchRules {
         r.killerMoves = r.mateDistancePruning = r.reverseFutility = r.futilityPruning = r.lateMovePruning = true;
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
         r.deltaPruning = r.selectiveNullMove = r.historyGravity = r.counterMoves = r.historyReductions = true;
-        r.quiescenceTable = true;
+        r.quiescenceTable = r.lazyOrdering = true;
         return r;
     }
 };
