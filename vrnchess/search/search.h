@@ -102,6 +102,9 @@ public:
     // Under rules.counterMoves: by the colour, piece and target square of a
     // move, the quiet move that last refuted it; a no-move where none.
     Move counterMoves[2][6][64] = {};
+    // Under rules.singularExtension: per ply, the move the singular test
+    // searches the position without; a no-move where none.
+    Move excludedMoves[MaxPly] = {};
     SearchRules rules = SearchRules::classic();
     std::int8_t followingPV = 0;
     std::int32_t nonPawnMaterial[2] = {0, 0};
@@ -179,6 +182,8 @@ private:
     // Mates go into the table counted from this position, not from the root.
     void storeResult(std::uint64_t key, int depth, int score, const Move& move, Bound bound)
     {
+        if (!excludedMoves[ply].isNone())
+            return;
         if (sharedTable)
             sharedTable->store(key, depth, scoreToTable(score, ply), move, bound, rules.tableLayout());
         else
@@ -191,6 +196,15 @@ private:
     // The bound of the table's entry for the position (EmptySlot without
     // one), with its score counted from the root.
     Bound tableBound(std::uint64_t key, int& score);
+    // The table's entry for the position, its score counted from the root;
+    // an EmptySlot bound without one.
+    struct TableView {
+        Bound bound = EmptySlot;
+        int depth = 0;
+        int score = 0;
+        Move move{};
+    };
+    TableView tableEntry(std::uint64_t key);
 };
 
 } // namespace vrnchess

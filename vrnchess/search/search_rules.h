@@ -74,6 +74,10 @@ struct SearchRules {
     // The move from the line or the table is searched before the other moves
     // are sorted, which a refutation by it spares.
     bool lazyOrdering = false;
+    // A table move that a shallower search of the other moves shows far
+    // better than all of them is searched a ply deeper; and when even the
+    // others beat beta there, the position is taken as failing high.
+    bool singularExtension = false;
 
     bool operator==(const SearchRules&) const = default;
 
@@ -100,7 +104,7 @@ struct SearchRules {
         r.killerMoves = r.mateDistancePruning = r.reverseFutility = r.futilityPruning = r.lateMovePruning = true;
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
         r.deltaPruning = r.selectiveNullMove = r.historyGravity = r.counterMoves = r.historyReductions = true;
-        r.quiescenceTable = r.lazyOrdering = true;
+        r.quiescenceTable = r.lazyOrdering = r.singularExtension = true;
         return r;
     }
 };
