@@ -6,6 +6,7 @@
 
 #include "vrnchess/board/random.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/eval/fitted_weights.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/search/hash_table.h"
 #include "vrnchess/uci/clock_budget.h"
@@ -44,11 +45,11 @@ using namespace std::chrono_literals;
 // The machine's hardware threads, as the Threads option offers them.
 std::string maxThreadsText() { return std::to_string(std::max(std::thread::hardware_concurrency(), 1u)); }
 
-// The evaluation weights' options, with the default weights.
+// The evaluation weights' options, with the fitted weights a session starts on.
 std::string weightOptionsText()
 {
     std::string text = "option name Weights File type string default <empty>\n";
-    const EvaluationParameters defaults;
+    const EvaluationParameters defaults = fittedWeights();
     for (int index = 0; index < TunableCount; ++index)
         text += "option name " + std::string(tunables[index].name) + " type spin default " +
                 std::to_string(defaults.getTunable(index)) + " min " + std::to_string(tunables[index].low) +
@@ -68,6 +69,7 @@ const std::string Handshake = "id name vrnchess 1.0\n"
                               + "\n"
                                 "option name Move Overhead type spin default 50 min 0 max 5000\n"
                                 "option name Search type combo default scaling var scaling var classic\n"
+                                "option name Fitted Weights type check default true\n"
                                 "option name MultiPV type spin default 1 min 1 max 256\n"
                                 "option name Ponder type check default false\n"
                                 "option name UCI_AnalyseMode type check default false\n"
@@ -1184,7 +1186,9 @@ TEST(UciDriver, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
         // A line of its own, as the driver's think thread has.
         PlayContext line;
         Engine console{line};
-        console.setSearchRules(SearchRules::scaling()); // as UCI searches by default
+        // As UCI searches and weighs by default.
+        console.setSearchRules(SearchRules::scaling());
+        console.setEvaluationParameters(fittedWeights());
         // The same keys: every board draws its own from the generator.
         console.setPosition(uci.engine.position());
         // The driver sets positions up on the input thread, so its search

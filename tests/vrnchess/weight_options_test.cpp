@@ -6,6 +6,7 @@
 
 #include "vrnchess/board/random.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/eval/fitted_weights.h"
 #include "vrnchess/eval/population_text.h"
 #include "vrnchess/eval/weights_file.h"
 #include "vrnchess/search/move_ordering.h"
@@ -136,24 +137,25 @@ TEST(UciWeightOptions, SetsAWeightInItsRangeAndRefusesTheRest)
         int doubledPawn;
         int isolatedPawn3;
     } cases[] = {
-        {"setoption name doubledPawn value -55", "", -55, -20},
-        {"setoption name DOUBLEDPAWN value 0", "", 0, -20},
-        {"setoption name isolatedPawn[3] value -1", "", -10, -1},
-        {"setoption name doubledPawn value -100", "", -100, -20},
+        // The session starts on the fitted weights: doubledPawn -19, isolatedPawn[3] -13.
+        {"setoption name doubledPawn value -55", "", -55, -13},
+        {"setoption name DOUBLEDPAWN value 0", "", 0, -13},
+        {"setoption name isolatedPawn[3] value -1", "", -19, -1},
+        {"setoption name doubledPawn value -100", "", -100, -13},
         {"setoption name doubledPawn value 1",
-         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -10, -20},
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -19, -13},
         {"setoption name doubledPawn value -101",
-         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -10, -20},
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -19, -13},
         {"setoption name doubledPawn value abc",
-         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -10, -20},
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -19, -13},
         {"setoption name doubledPawn value -5.5",
-         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -10, -20},
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -19, -13},
         {"setoption name doubledPawn",
-         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -10, -20},
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -19, -13},
         {"setoption name doubledPawn value -99999999999999999999",
-         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -10, -20},
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -19, -13},
         {"setoption name pawnValue value 90", "info string setoption: unknown option pawnValue; nothing changed\n",
-         -10, -20},
+         -19, -13},
     };
     for (const auto& c : cases) {
         Engine engine{testLine()};
@@ -162,6 +164,61 @@ TEST(UciWeightOptions, SetsAWeightInItsRangeAndRefusesTheRest)
         EXPECT_EQ(engine.evaluationParameters().isolatedPawn[3], c.isolatedPawn3) << c.line;
         EXPECT_EQ(engine.evaluationParameters().pawnValue, 100) << c.line;
     }
+}
+
+// The fitted weights are the ones of docs/texel-weights.txt, which says how they were made.
+TEST(FittedWeights, AreTheWeightsOfTheFileThatRecordsThem)
+{
+    const WeightsRead read = readWeightsFile(std::string(VRNCHESS_SOURCE_DIR) + "/docs/texel-weights.txt");
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(fittedWeights(), read.weights);
+    EXPECT_NE(fittedWeights(), EvaluationParameters{});
+}
+
+// A session plays the fitted weights with the scaling search and the
+// defaults with the classic one, as the Fitted Weights option says, until
+// the user puts weights of their own in use: at the console before "uci",
+// by a weights file or by a weight option. Those then stay whatever the
+// search.
+TEST(UciWeightOptions, TheScalingSearchPlaysTheFittedWeightsUntilTheUserChoosesWeights)
+{
+    EvaluationParameters fittedWithOneChange = fittedWeights();
+    fittedWithOneChange.doubledPawn = -55;
+    const struct {
+        const char* input;
+        std::string notes;
+        EvaluationParameters weights;
+    } cases[] = {
+        {"", "", fittedWeights()},
+        {"setoption name Search value classic\n", "", EvaluationParameters{}},
+        {"setoption name Search value classic\nsetoption name Search value scaling\n", "", fittedWeights()},
+        {"setoption name Fitted Weights value false\n", "", EvaluationParameters{}},
+        {"setoption name fitted weights value FALSE\nsetoption name Fitted Weights value true\n", "", fittedWeights()},
+        {"setoption name Fitted Weights value false\nsetoption name Search value classic\n"
+         "setoption name Search value scaling\n",
+         "", EvaluationParameters{}},
+        {"setoption name Fitted Weights value maybe\n",
+         "info string setoption Fitted Weights: the value must be true or false; nothing changed\n", fittedWeights()},
+        {"setoption name Fitted Weights\n",
+         "info string setoption Fitted Weights: the value must be true or false; nothing changed\n", fittedWeights()},
+        {"setoption name doubledPawn value -55\nsetoption name Search value classic\n"
+         "setoption name Fitted Weights value false\n",
+         "", fittedWithOneChange},
+        {"setoption name doubledPawn value 5\nsetoption name Search value classic\n",
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n",
+         EvaluationParameters{}},
+    };
+    for (const auto& c : cases) {
+        Engine engine{testLine()};
+        EXPECT_EQ(uciSession(engine, c.input), c.notes) << c.input;
+        EXPECT_EQ(engine.evaluationParameters(), c.weights) << c.input;
+    }
+
+    // Weights loaded before the session are kept, by either search.
+    Engine loaded{testLine()};
+    loaded.setEvaluationParameters(extremeWeights());
+    EXPECT_EQ(uciSession(loaded, "setoption name Search value classic\nsetoption name Search value scaling\n"), "");
+    EXPECT_EQ(loaded.evaluationParameters(), extremeWeights());
 }
 
 TEST(UciWeightOptions, WeightsFileTakesAWeightsFileOrAPopulationsAverage)

@@ -2,6 +2,7 @@
 
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/version.h"
+#include "vrnchess/eval/fitted_weights.h"
 #include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/movegen/same_move.h"
 #include "vrnchess/uci/clock_watch.h"
@@ -139,6 +140,9 @@ public:
         // Interfaces analyse and rate: the search that keeps gaining with
         // time, unless the option asks for the classic one.
         engine.setSearchRules(SearchRules::scaling());
+        // Weights loaded at the console before "uci" are the user's.
+        weightsChosen = e.evaluationParameters() != EvaluationParameters{};
+        putWeightsInUse();
     }
     ~UciDriver()
     {
@@ -178,6 +182,14 @@ private:
     std::int64_t moveOverhead = DefaultMoveOverhead;
     int multiPv = 1;
     bool ponderOption = false; // the interface ponders: bestmove names the reply expected
+    // Until the user puts weights of their own in use, the scaling search
+    // plays the fitted weights (unless the option says no) and the classic
+    // search the defaults, so that "Search classic" alone plays as the
+    // console does.
+    bool weightsChosen = false;
+    bool fittedWeightsOption = true;
+    bool scalingSearch = true;
+    void putWeightsInUse();
     std::unique_ptr<Board> scratch; // a position being set up
     std::unique_ptr<Board> root;    // the searched position, for checking what is printed
     // Why the last `position` was refused; while set, no position is
@@ -206,6 +218,7 @@ void UciDriver::identify()
     output.line("option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead)
                 + " min 0 max " + std::to_string(MaxMoveOverhead));
     output.line("option name Search type combo default scaling var scaling var classic");
+    output.line("option name Fitted Weights type check default true");
     output.line("option name MultiPV type spin default 1 min 1 max " + std::to_string(MaxMultiPv));
     output.line("option name Ponder type check default false");
     output.line("option name UCI_AnalyseMode type check default false");
@@ -319,12 +332,21 @@ void UciDriver::setOption(std::span<const std::string_view> words)
         moveOverhead = *milliseconds;
     } else if (key == "search") {
         const std::string choice = lowered(value);
-        if (choice == "scaling")
-            engine.setSearchRules(SearchRules::scaling());
-        else if (choice == "classic")
-            engine.setSearchRules(SearchRules::classic());
-        else
+        if (choice != "scaling" && choice != "classic") {
             output.note("setoption Search: the value must be scaling or classic; nothing changed");
+            return;
+        }
+        scalingSearch = choice == "scaling";
+        engine.setSearchRules(scalingSearch ? SearchRules::scaling() : SearchRules::classic());
+        putWeightsInUse();
+    } else if (key == "fitted weights") {
+        const std::string choice = lowered(value);
+        if (choice != "true" && choice != "false") {
+            output.note("setoption Fitted Weights: the value must be true or false; nothing changed");
+            return;
+        }
+        fittedWeightsOption = choice == "true";
+        putWeightsInUse();
     } else if (key == "multipv") {
         const auto count = optionNumber(value, 1, MaxMultiPv);
         if (!count) {
@@ -341,12 +363,25 @@ void UciDriver::setOption(std::span<const std::string_view> words)
         // Analysis asks for nothing the search does not already do.
         if (key == "ponder")
             ponderOption = choice == "true";
-    } else if (const auto note = setWeightOption(engine, key, value)) {
+    } else if (const EvaluationParameters before = engine.evaluationParameters();
+               const auto note = setWeightOption(engine, key, value)) {
         if (!note->empty())
             output.note(*note);
+        if (engine.evaluationParameters() != before)
+            weightsChosen = true;
     } else {
         output.note("setoption: unknown option " + shown(name) + "; nothing changed");
     }
+}
+
+void UciDriver::putWeightsInUse()
+{
+    if (weightsChosen)
+        return;
+    const EvaluationParameters wanted = scalingSearch && fittedWeightsOption ? fittedWeights() : EvaluationParameters{};
+    // A new weight set empties the table: only a change is put in.
+    if (engine.evaluationParameters() != wanted)
+        engine.setEvaluationParameters(wanted);
 }
 
 void UciDriver::setPosition(std::span<const std::string_view> words)
