@@ -258,9 +258,17 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     const bool wantsStatic = (rules.reverseFutility && depth <= ReverseFutilityDepth)
                              || (rules.futilityPruning && depth <= FrontierDepth + 1) // IIR may take one off
                              || rules.selectiveNullMove;
-    const int staticScore = prunable && wantsStatic ? evaluation->evaluate(board) : 0;
+    // The trend needs the score on the principal line too.
+    const bool scored = wantsStatic && !inCheck && ply != 0 && (prunable || rules.improvingTrend);
+    const int staticScore = scored ? evaluation->evaluate(board) : 0;
+    bool improving = true; // unknown counts as improving: it prunes no harder
+    if (rules.improvingTrend) {
+        staticAtPly[ply] = scored ? staticScore : NoStaticScore;
+        if (scored && ply >= 2 && staticAtPly[ply - 2] != NoStaticScore)
+            improving = staticScore > staticAtPly[ply - 2];
+    }
     if (rules.reverseFutility && prunable && depth <= ReverseFutilityDepth && beta < MateFound
-        && beta > -MateFound && staticScore - ReverseFutilityMargin * depth >= beta)
+        && beta > -MateFound && staticScore - ReverseFutilityMargin * (depth + !improving) >= beta)
         return beta;
 
     // Null move: pass, and if a reduced search still fails high, trust it.
@@ -371,7 +379,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         if (excluding && sameMove(m, excluded))
             continue;
         if (frontier && k > 0 && !m.isCapture && !m.isPromotion && !m.givesCheck && !isAdvancedPawnMove(m)
-            && (futile || (rules.lateMovePruning && k >= lateMoveCount(depth))))
+            && (futile || (rules.lateMovePruning && k >= lateMoveCount(depth) / (improving ? 1 : 2))))
             continue;
         if (progress && ply == 0)
             progress->rootMove(m, k + 1, readClock());
@@ -599,6 +607,7 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
     nodes = 0;
     for (Move& m : excludedMoves)
         m = Move{};
+    staticAtPly[0] = NoStaticScore;
     iterationDepth = depth;
     cutOff = 0;
     overtaken = 0;

@@ -105,6 +105,10 @@ public:
     // Under rules.singularExtension: per ply, the move the singular test
     // searches the position without; a no-move where none.
     Move excludedMoves[MaxPly] = {};
+    // Under rules.improvingTrend: per ply of the current line, its
+    // position's static score; NoStaticScore where none was taken.
+    static constexpr std::int32_t NoStaticScore = -2 * MateScore;
+    std::int32_t staticAtPly[MaxPly] = {};
     SearchRules rules = SearchRules::classic();
     std::int8_t followingPV = 0;
     std::int32_t nonPawnMaterial[2] = {0, 0};

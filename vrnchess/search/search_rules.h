@@ -78,6 +78,11 @@ struct SearchRules {
     // better than all of them is searched a ply deeper; and when even the
     // others beat beta there, the position is taken as failing high.
     bool singularExtension = false;
+    // A position whose static score has not risen over the two plies since
+    // the same side was last to move has fewer of its late quiet moves
+    // searched, and must beat beta by a ply's more margin to be cut by that
+    // score: a falling score promises less on either count.
+    bool improvingTrend = false;
 
     bool operator==(const SearchRules&) const = default;
 
@@ -105,6 +110,7 @@ struct SearchRules {
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
         r.deltaPruning = r.selectiveNullMove = r.historyGravity = r.counterMoves = r.historyReductions = true;
         r.quiescenceTable = r.lazyOrdering = r.singularExtension = true;
+        r.improvingTrend = true;
         return r;
     }
 };
