@@ -60,14 +60,6 @@ constexpr int DeltaMargin = 200;
 // The remaining depth from which a position without a first move is searched shallower.
 constexpr int InternalReductionDepth = 4;
 
-// The selective null move's reduction: three plies, a ply more for each
-// three of depth, and one more for each 200 by which the static score beats
-// beta, up to three.
-int nullMoveReduction(int depth, int staticMargin)
-{
-    return 3 + depth / 3 + std::min(staticMargin / 200, 3);
-}
-
 // The history gravity rule's change for a refutation at this depth.
 constexpr int historyBonus(int depth) { return std::min(32 * depth * depth, 12800); }
 
@@ -252,12 +244,10 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     const int side = board.sideToMove;
     const bool inCheck = board.isAttacked(board.kingSquare[side], side);
 
-    // The static score, for the pruning near the leaves of a null window
-    // and for the selective null move.
+    // The static score, for the pruning near the leaves of a null window.
     const bool prunable = !pvNode && !inCheck && ply != 0;
     const bool wantsStatic = (rules.reverseFutility && depth <= ReverseFutilityDepth)
-                             || (rules.futilityPruning && depth <= FrontierDepth + 1) // IIR may take one off
-                             || rules.selectiveNullMove;
+                             || (rules.futilityPruning && depth <= FrontierDepth + 1); // IIR may take one off
     // The trend needs the score on the principal line too.
     const bool scored = wantsStatic && !inCheck && ply != 0 && (prunable || rules.improvingTrend);
     const int staticScore = scored ? evaluation->evaluate(board) : 0;
@@ -272,15 +262,12 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         return beta;
 
     // Null move: pass, and if a reduced search still fails high, trust it.
-    const bool nullMoveWorthTrying = !rules.selectiveNullMove || (prunable && staticScore >= beta && !excluding);
-    if (nullMoveWorthTrying && ply >= 2 && !inCheck
+    if (!excluding && ply >= 2 && !inCheck
         && (board.historyCount == 0 || !board.history[board.historyCount - 1].isNullMove)
         && nonPawnMaterial[side] > 1000) {
         board.makeNullMove();
         ++ply;
-        const int reduced = rules.selectiveNullMove ? depth - nullMoveReduction(depth, staticScore - beta)
-                            : depth <= 5            ? depth - 3
-                                                    : depth - 4;
+        const int reduced = depth <= 5 ? depth - 3 : depth - 4;
         const int s = reduced >= 1 ? -alphaBeta(board, reduced, -beta, -beta + 1) : -quiesce(board, -beta, -beta + 1);
         board.unmakeMove();
         --ply;

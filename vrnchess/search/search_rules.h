@@ -50,11 +50,6 @@ struct SearchRules {
     // The quiescence search skips a capture that even with its victim's
     // whole value leaves the score well below alpha.
     bool deltaPruning = false;
-    // The null move only off the principal line and from a static score at
-    // least beta, reduced more the deeper the node and the further that
-    // score lies beyond beta; the classic null move is tried everywhere, by
-    // a fixed reduction.
-    bool selectiveNullMove = false;
     // The history as a bounded score: a quiet move that refutes a position
     // gains by the square of the depth, the quiet moves tried before it lose
     // as much, and each change shrinks as the score nears its bound, so old
@@ -108,7 +103,7 @@ struct SearchRules {
         r.boundedExtensions = r.lateMoveReductions = r.keepCutIteration = r.iterationForecast = true;
         r.killerMoves = r.mateDistancePruning = r.reverseFutility = r.futilityPruning = r.lateMovePruning = true;
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
-        r.deltaPruning = r.selectiveNullMove = r.historyGravity = r.counterMoves = r.historyReductions = true;
+        r.deltaPruning = r.historyGravity = r.counterMoves = r.historyReductions = true;
         r.quiescenceTable = r.lazyOrdering = r.singularExtension = true;
         r.improvingTrend = true;
         return r;
