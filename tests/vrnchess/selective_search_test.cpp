@@ -214,6 +214,43 @@ TEST_F(SelectiveSearchTest, LazyOrderingPicksMovesByTheirRank)
     }
 }
 
+// Under the gravity rule a history score stays within its bound however
+// often a move refutes or fails, and one the classic rule has grown far
+// beyond it comes back without overflowing.
+TEST(HistoryGravity, ScoresStayWithinTheirBound)
+{
+    constexpr int Bound = HistoryTable::GravityBound;
+    const struct {
+        std::int32_t start;
+        int change;
+    } cases[] = {
+        {0, 12800}, {0, -12800}, {Bound, 12800}, {-Bound, -12800}, {Bound, -12800}, {0, 32}, {2000000000, 12800},
+        {2000000000, -12800}, {-2000000000, 12800},
+    };
+    for (const auto& c : cases) {
+        auto table = std::make_unique<HistoryTable>();
+        table->scores[White][12][28] = c.start;
+        std::int32_t previous = c.start;
+        for (int round = 0; round < 200; ++round) {
+            table->addWithGravity(White, 12, 28, c.change);
+            const std::int32_t now = table->scores[White][12][28];
+            if (previous >= -Bound && previous <= Bound) {
+                EXPECT_LE(now, Bound) << c.start << " " << c.change;
+                EXPECT_GE(now, -Bound) << c.start << " " << c.change;
+            }
+            // Each change moves the score towards its sign's bound, or keeps it there.
+            if (c.change > 0)
+                EXPECT_TRUE(now >= previous || previous > Bound) << c.start << " " << c.change;
+            else
+                EXPECT_TRUE(now <= previous || previous < -Bound) << c.start << " " << c.change;
+            previous = now;
+        }
+        EXPECT_LE(previous, Bound);
+        EXPECT_GE(previous, -Bound);
+        EXPECT_EQ(previous > 0, c.change > 0) << c.start << " " << c.change;
+    }
+}
+
 // The singular test searches a position without one of its moves: that
 // search scores the position as a search of the other moves does, and
 // leaves the table no entry for the position, which it has not searched whole.

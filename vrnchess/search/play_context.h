@@ -2,6 +2,7 @@
 
 #include "vrnchess/board/random.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +22,10 @@ struct HistoryTable {
     void addWithGravity(int color, int from, int to, int change)
     {
         std::int32_t& h = scores[color][from][to];
-        // 64 bits: a score the classic rule has grown may be far beyond the bound.
-        h += static_cast<std::int32_t>(change - std::int64_t{h} * std::abs(change) / GravityBound);
+        // 64 bits: a score the classic rule has grown may be far beyond the
+        // bound; the clamp holds what rounding would let one past it.
+        const std::int64_t moved = h + change - std::int64_t{h} * std::abs(change) / GravityBound;
+        h = static_cast<std::int32_t>(std::clamp<std::int64_t>(moved, -GravityBound, GravityBound));
     }
 
     std::int32_t scores[2][64][64] = {};
