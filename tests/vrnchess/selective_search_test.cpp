@@ -5,7 +5,6 @@
 #include "vrnchess/board/random.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/movegen/move_generator.h"
-#include "vrnchess/movegen/same_move.h"
 #include "vrnchess/search/move_ordering.h"
 #include "vrnchess/search/search.h"
 #include "tests/vrnchess/test_line.h"
@@ -248,49 +247,6 @@ TEST(HistoryGravity, ScoresStayWithinTheirBound)
         EXPECT_LE(previous, Bound);
         EXPECT_GE(previous, -Bound);
         EXPECT_EQ(previous > 0, c.change > 0) << c.start << " " << c.change;
-    }
-}
-
-// The singular test searches a position without one of its moves: that
-// search scores the position as a search of the other moves does, and
-// leaves the table no entry for the position, which it has not searched whole.
-TEST_F(SelectiveSearchTest, ASearchWithoutAMoveScoresTheOthersAndKeepsNoEntry)
-{
-    const char* const fens[] = {
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 2 8",
-        "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1",
-    };
-    for (const char* fen : fens) {
-        // The move left out is the best one, which the others score below.
-        SetUp();
-        load(fen);
-        deepen(3);
-        const Move left = search->bestLine[0];
-        MoveList moves;
-        generateMoves(*board, moves);
-        std::vector<Move> others;
-        for (int i = 0; i < moves.count; ++i)
-            if (!sameMove(moves.moves[i], left))
-                others.push_back(moves.moves[i]);
-        ASSERT_EQ(others.size() + 1, static_cast<std::size_t>(moves.count)) << fen;
-        for (int depth = 1; depth <= 3; ++depth) {
-            SetUp();
-            load(fen);
-            search->iterationDepth = depth;
-            search->deadline = readClock() + 1000000;
-            search->excludedMoves[0] = left;
-            const int without = search->alphaBeta(*board, depth, -MateScore, MateScore);
-            search->excludedMoves[0] = Move{};
-            EXPECT_EQ(search->hashTable->find(board->key, TableLayout::Buckets), nullptr) << fen;
-
-            SetUp();
-            load(fen);
-            search->iterationDepth = depth;
-            search->deadline = readClock() + 1000000;
-            search->chosenRootMoves = others;
-            EXPECT_EQ(search->alphaBeta(*board, depth, -MateScore, MateScore), without) << fen << " depth " << depth;
-        }
     }
 }
 

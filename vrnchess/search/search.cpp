@@ -66,13 +66,6 @@ constexpr int historyBonus(int depth) { return std::min(32 * depth * depth, 1280
 // History worth a ply of reduction less (or, below zero, more).
 constexpr int HistoryPerReducedPly = 6000;
 
-// The remaining depth from which a table move is tested for being singular,
-// and how much shallower than the node its table entry may be.
-constexpr int SingularDepth = 8;
-constexpr int SingularEntryDepthSlack = 3;
-// The margin per ply below the table's score that every other move must stay under.
-constexpr int SingularMarginPerPly = 2;
-
 // A pawn move to the last two ranks: extended, and never pruned.
 bool isAdvancedPawnMove(const Move& m)
 {
@@ -183,11 +176,6 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     const std::uint64_t key = board.key;
     if (ply >= MainSearchPlyLimit)
         return beta;
-    // A search of the position without one of its moves (the singular test):
-    // its result is no result of the position, so the table neither decides
-    // nor keeps it.
-    const Move excluded = excludedMoves[ply];
-    const bool excluding = !excluded.isNone();
 
     // Repetition: one earlier occurrence since the last irreversible ply is a draw.
     if (ply != 0) {
@@ -210,9 +198,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 
     // Transposition cut-offs, below the root only: a cut at the root
     // would end the iteration without a move of this position.
-    if (excluding) {
-        // no cut-off from the table
-    } else if (ply != 0 && sharedTable) {
+    if (ply != 0 && sharedTable) {
         int score;
         if (sharedCutOff(board, key, depth, alpha, beta, score))
             return score;
@@ -262,7 +248,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         return beta;
 
     // Null move: pass, and if a reduced search still fails high, trust it.
-    if (!excluding && ply >= 2 && !inCheck
+    if (ply >= 2 && !inCheck
         && (board.historyCount == 0 || !board.history[board.historyCount - 1].isNullMove)
         && nonPawnMaterial[side] > 1000) {
         board.makeNullMove();
@@ -322,33 +308,15 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             if (positions)
                 positions->leave(key);
         }
-    } const mark{busyPositions && !excluding && depth >= BusyDepth && busyPositions->enter(key) ? busyPositions : nullptr,
-                 key};
+    } const mark{busyPositions && depth >= BusyDepth && busyPositions->enter(key) ? busyPositions : nullptr, key};
     std::uint8_t deferred[MoveListCapacity];
     int deferredCount = 0;
     // The quiet moves searched so far, which lose history when a later one refutes the position.
     std::uint8_t quietsSearched[MoveListCapacity];
     int quietCount = 0;
 
-    if (rules.internalReduction && !hasFirstMove && depth >= InternalReductionDepth && !excluding)
+    if (rules.internalReduction && !hasFirstMove && depth >= InternalReductionDepth)
         --depth;
-
-    // The singular test of the first move, when it is the table's.
-    bool singular = false;
-    if (rules.singularExtension && hasFirstMove && !excluding && ply != 0 && depth >= SingularDepth) {
-        const TableView entry = tableEntry(key);
-        if ((entry.bound == LowerBound || entry.bound == Exact) && entry.depth >= depth - SingularEntryDepthSlack
-            && entry.score < MateFound && entry.score > -MateFound && sameMove(entry.move, list.moves[0])) {
-            const int singularBeta = entry.score - SingularMarginPerPly * depth;
-            excludedMoves[ply] = list.moves[0];
-            const int s = alphaBeta(board, (depth - 1) / 2, singularBeta - 1, singularBeta);
-            excludedMoves[ply] = Move{};
-            if (s < singularBeta)
-                singular = true;
-            else if (singularBeta >= beta)
-                return singularBeta;
-        }
-    }
     // Quiet moves near the leaves that cannot be expected to raise alpha.
     const bool frontier = prunable && !mateThreat && depth <= FrontierDepth;
     const bool futile = rules.futilityPruning && frontier && staticScore + futilityMargin(depth) <= alpha;
@@ -363,8 +331,6 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         const bool secondLook = k >= list.count;
         const int i = secondLook ? deferred[k - list.count] : k;
         const Move m = list.moves[i];
-        if (excluding && sameMove(m, excluded))
-            continue;
         if (frontier && k > 0 && !m.isCapture && !m.isPromotion && !m.givesCheck && !isAdvancedPawnMove(m)
             && (futile || (rules.lateMovePruning && k >= lateMoveCount(depth) / (improving ? 1 : 2))))
             continue;
@@ -392,8 +358,6 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             }
             if (legalMoves == 1)
                 ++extension;
-            if (singular && k == 0 && extension == 0)
-                extension = 1;
         }
         const int childDepth = depth + extension - 1;
 
@@ -552,23 +516,6 @@ int Search::quiesce(Board& board, int alpha, int beta)
     return alpha;
 }
 
-Search::TableView Search::tableEntry(std::uint64_t key)
-{
-    TableView view;
-    if (sharedTable) {
-        SharedEntry entry;
-        if (sharedTable->find(key, entry, rules.tableLayout())) {
-            view = {entry.bound, entry.depth, scoreFromTable(entry.score, ply), entry.move};
-            view.move.value = 0;
-        }
-    } else if (hashTable->entryCount) {
-        if (const HashEntry* held = hashTable->find(key, rules.tableLayout()))
-            view = {static_cast<Bound>(held->bound), held->depth, scoreFromTable(held->score(), ply),
-                    HashTable::entryMove(*held)};
-    }
-    return view;
-}
-
 Bound Search::tableBound(std::uint64_t key, int& score)
 {
     if (sharedTable) {
@@ -592,8 +539,6 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
     ply = 0;
     selectiveDepth = 0;
     nodes = 0;
-    for (Move& m : excludedMoves)
-        m = Move{};
     staticAtPly[0] = NoStaticScore;
     iterationDepth = depth;
     cutOff = 0;

@@ -102,9 +102,6 @@ public:
     // Under rules.counterMoves: by the colour, piece and target square of a
     // move, the quiet move that last refuted it; a no-move where none.
     Move counterMoves[2][6][64] = {};
-    // Under rules.singularExtension: per ply, the move the singular test
-    // searches the position without; a no-move where none.
-    Move excludedMoves[MaxPly] = {};
     // Under rules.improvingTrend: per ply of the current line, its
     // position's static score; NoStaticScore where none was taken.
     static constexpr std::int32_t NoStaticScore = -2 * MateScore;
@@ -186,8 +183,6 @@ private:
     // Mates go into the table counted from this position, not from the root.
     void storeResult(std::uint64_t key, int depth, int score, const Move& move, Bound bound)
     {
-        if (!excludedMoves[ply].isNone())
-            return;
         if (sharedTable)
             sharedTable->store(key, depth, scoreToTable(score, ply), move, bound, rules.tableLayout());
         else
@@ -200,15 +195,6 @@ private:
     // The bound of the table's entry for the position (EmptySlot without
     // one), with its score counted from the root.
     Bound tableBound(std::uint64_t key, int& score);
-    // The table's entry for the position, its score counted from the root;
-    // an EmptySlot bound without one.
-    struct TableView {
-        Bound bound = EmptySlot;
-        int depth = 0;
-        int score = 0;
-        Move move{};
-    };
-    TableView tableEntry(std::uint64_t key);
 };
 
 } // namespace vrnchess

@@ -69,10 +69,6 @@ struct SearchRules {
     // The move from the line or the table is searched before the other moves
     // are sorted, which a refutation by it spares.
     bool lazyOrdering = false;
-    // A table move that a shallower search of the other moves shows far
-    // better than all of them is searched a ply deeper; and when even the
-    // others beat beta there, the position is taken as failing high.
-    bool singularExtension = false;
     // A position whose static score has not risen over the two plies since
     // the same side was last to move has fewer of its late quiet moves
     // searched, and must beat beta by a ply's more margin to be cut by that
@@ -104,7 +100,7 @@ struct SearchRules {
         r.killerMoves = r.mateDistancePruning = r.reverseFutility = r.futilityPruning = r.lateMovePruning = true;
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
         r.deltaPruning = r.historyGravity = r.counterMoves = r.historyReductions = true;
-        r.quiescenceTable = r.lazyOrdering = r.singularExtension = true;
+        r.quiescenceTable = r.lazyOrdering = true;
         r.improvingTrend = true;
         return r;
     }
