@@ -248,8 +248,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         return beta;
 
     // Null move: pass, and if a reduced search still fails high, trust it.
-    if (ply >= 2 && !inCheck
-        && (board.historyCount == 0 || !board.history[board.historyCount - 1].isNullMove)
+    if (ply >= 2 && !inCheck && (board.historyCount == 0 || !board.history[board.historyCount - 1].isNullMove)
         && nonPawnMaterial[side] > 1000) {
         board.makeNullMove();
         ++ply;
@@ -454,19 +453,20 @@ bool Search::sharedCutOff(Board& board, std::uint64_t key, int depth, int alpha,
 
 int Search::quiesce(Board& board, int alpha, int beta)
 {
-    // The move ordering may look this node up; its tag can load meanwhile.
-    // (Not the slot: a slot's page is seldom mapped in the processor's
-    // tables, and the prefetch waits for the mapping.)
     pvLength[ply] = pvSearchedLength[ply] = ply;
     if (rules.quiescenceTable) {
         int tableScore = 0;
         if (const Bound held = tableBound(board.key, tableScore);
             held == Exact || (held == LowerBound && tableScore >= beta) || (held == UpperBound && tableScore <= alpha))
             return tableScore;
-    } else if (sharedTable) {
-        sharedTable->prefetchTag(board.key);
-    } else if (hashTable->entryCount) {
-        hashTable->prefetchTag(board.key);
+    } else {
+        // The move ordering may look this node up; its tag can load meanwhile.
+        // (Not the slot: a slot's page is seldom mapped in the processor's
+        // tables, and the prefetch waits for the mapping.)
+        if (sharedTable)
+            sharedTable->prefetchTag(board.key);
+        else if (hashTable->entryCount)
+            hashTable->prefetchTag(board.key);
     }
     const int standPat = evaluation->evaluate(board);
     if (standPat > alpha) {
