@@ -134,8 +134,8 @@ TEST_F(SelectiveSearchTest, KillersAreQuietMovesAndLeadTheQuietMovesOnlyWhereLeg
 
 // Picked one at a time, the moves come as the sort would rank them: every
 // move once; promotions and checks ahead of the quiet moves; the killers,
-// then the counter move, ahead of the other quiet moves; and those by their
-// history, best first.
+// newest first, ahead of the other quiet moves; and those by their history,
+// best first.
 TEST_F(SelectiveSearchTest, LazyOrderingPicksMovesByTheirRank)
 {
     const char* const fens[] = {
@@ -162,16 +162,16 @@ TEST_F(SelectiveSearchTest, LazyOrderingPicksMovesByTheirRank)
         for (int i = 0; i < generated.count; ++i)
             if (quiet(generated.moves[i]))
                 quiets.push_back(generated.moves[i]);
-        ASSERT_GE(quiets.size(), 3u) << fen;
-        // The killers and the counter move among the worst by history.
+        ASSERT_GE(quiets.size(), 2u) << fen;
+        // The killers among the worst by history.
         std::sort(quiets.begin(), quiets.end(), [&](const Move& a, const Move& b) { return history(a) < history(b); });
-        const Move promoted[3] = {quiets[0], quiets[1], quiets[2]}; // killer 0, killer 1, counter
+        const Move promoted[2] = {quiets[0], quiets[1]}; // the newest killer, the other
         search->killers[0][0] = promoted[0];
         search->killers[0][1] = promoted[1];
 
         MoveList picked = generated;
         std::uint64_t keys[MoveListCapacity];
-        search->rankForPicking(picked, 0, promoted[2], keys);
+        search->rankForPicking(picked, 0, keys);
         for (int k = 0; k < picked.count; ++k)
             search->pickNext(picked, k, keys);
 
@@ -186,10 +186,10 @@ TEST_F(SelectiveSearchTest, LazyOrderingPicksMovesByTheirRank)
         EXPECT_EQ(gotSorted, all) << fen;
 
         auto rankOf = [&](const Move& m) {
-            for (int r = 0; r < 3; ++r)
+            for (int r = 0; r < 2; ++r)
                 if (m == promoted[r])
                     return r;
-            return 3;
+            return 2;
         };
         bool quietSeen = false;
         int lastRank = 0;
@@ -203,7 +203,7 @@ TEST_F(SelectiveSearchTest, LazyOrderingPicksMovesByTheirRank)
                 continue;
             const int rank = rankOf(m);
             EXPECT_GE(rank, lastRank) << fen << ": " << got[i];
-            if (rank == 3 && lastRank == 3) {
+            if (rank == 2 && lastRank == 2) {
                 EXPECT_LE(history(m), lastHistory) << fen << ": " << got[i] << " in " << testing::PrintToString(got);
             }
             quietSeen = true;

@@ -61,8 +61,8 @@ void sortMoves(Move* moves, int count, PlayContext& context);
 // settled by the piece key and then the list's order instead of the
 // generator, and no move marked.
 std::uint64_t pickKey(const Move& m, const HistoryTable& history);
-// The rank of a quiet move promoted as a killer (rank 3 and 2) or counter
-// move (1): after every capture of tactical value 0 and before every other
+// The rank of a quiet move promoted as the newest killer (rank 2) or the
+// other (1): after every capture of tactical value 0 and before every other
 // quiet move.
 std::uint64_t killerPickKey(int rank);
 

@@ -270,17 +270,10 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     const int legalMoves = list.count;
     if (ply == 0 && !chosenRootMoves.empty())
         keepChosenMoves(list, chosenRootMoves);
-    // The opponent's last move, whose refutation the counter move table holds.
-    const Move* previous = board.historyCount > 0 && !board.history[board.historyCount - 1].isNullMove
-                               ? &board.history[board.historyCount - 1].move
-                               : nullptr;
-    Move* counter = rules.counterMoves && previous ? &counterMoves[previous->color][previous->pieceType][previous->to]
-                                                   : nullptr;
     // Under lazy ordering a first move from the line or the table is tried
     // before the others are ranked, and they are picked best first as the
     // loop reaches them: the first or a few moves often refute the position,
     // and near the leaves the pruning drops most of the rest.
-    const Move counterMove = counter ? *counter : Move{};
     int pickFrom = list.count; // from here on the loop picks the next move
     std::uint64_t pickKeys[MoveListCapacity];
     bool hasFirstMove;
@@ -288,7 +281,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         hasFirstMove = list.count == 1 || (list.count > 1 && bringFirstMoveToFront(list, ply, key));
         pickFrom = hasFirstMove ? 1 : 0;
     } else {
-        hasFirstMove = orderMoves(list, ply, key, counterMove);
+        hasFirstMove = orderMoves(list, ply, key);
     }
     if (list.count == 0) {
         const int s = inCheck ? ply - MateScore : 0;
@@ -324,7 +317,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     // null window around alpha and searched again when they beat it.
     for (int k = 0; k < list.count + deferredCount; ++k) {
         if (k == pickFrom)
-            rankForPicking(list, pickFrom, counterMove, pickKeys);
+            rankForPicking(list, pickFrom, pickKeys);
         if (k >= pickFrom && k < list.count)
             pickNext(list, k, pickKeys);
         const bool secondLook = k >= list.count;
@@ -366,7 +359,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         const bool quiet = !m.isCapture && !m.isPromotion;
         const bool late = rules.lateMoveReductions && k >= LateMoveIndex && depth >= LateMoveDepth
                           && extension == 0 && !inCheck && quiet && !m.givesCheck;
-        const int reduction = late ? lateMoveReductionOf(m, depth, k, pvNode, counter) : 0;
+        const int reduction = late ? lateMoveReductionOf(m, depth, k, pvNode) : 0;
         const bool reduced = reduction > 0;
         int s = 0;
         if (reduced)
@@ -395,8 +388,6 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
                 if (quiet) {
                     if (rules.killerMoves)
                         rememberKiller(m);
-                    if (counter)
-                        *counter = m;
                     if (rules.historyGravity)
                         rewardRefutation(list, m, quietsSearched, quietCount, depth);
                 }
@@ -585,7 +576,7 @@ void Search::keepRootLine(Board& board, int score)
     bestLine[0].value = static_cast<std::int16_t>(score);
 }
 
-int Search::lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode, const Move* counter) const
+int Search::lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode) const
 {
     int r = lateMoveReduction(depth, index);
     if (!rules.historyReductions)
@@ -593,7 +584,7 @@ int Search::lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode
     if (pvNode)
         --r;
     const Move* k = killers[std::min(ply, MaxPly - 1)];
-    if (sameKiller(m, k[0]) || sameKiller(m, k[1]) || (counter && sameKiller(m, *counter)))
+    if (sameKiller(m, k[0]) || sameKiller(m, k[1]))
         --r;
     r -= context->history.scores[m.color][m.from][m.to] / HistoryPerReducedPly;
     return r;
@@ -622,16 +613,15 @@ void Search::rememberKiller(const Move& move)
     k[0] = move;
 }
 
-void Search::promoteKillers(Move* moves, int count, int atPly, const Move& counter) const
+void Search::promoteKillers(Move* moves, int count, int atPly) const
 {
     if (atPly >= MaxPly)
         return;
     int head = 0;
     while (head < count && (moves[head].isCapture || moves[head].isPromotion || moves[head].givesCheck))
         ++head;
-    // The newest killer goes in last, to the head; the counter move first,
-    // so that it follows them.
-    for (const Move* candidate : {&counter, &killers[atPly][1], &killers[atPly][0]}) {
+    // The newest killer goes in last, to the head.
+    for (const Move* candidate : {&killers[atPly][1], &killers[atPly][0]}) {
         if (candidate->isNone())
             continue;
         for (int j = head; j < count; ++j) {
@@ -646,19 +636,19 @@ void Search::promoteKillers(Move* moves, int count, int atPly, const Move& count
     }
 }
 
-bool Search::orderMoves(MoveList& list, int atPly, std::uint64_t key, const Move& counter)
+bool Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
 {
     // Nothing to reorder: the line and hash moves could only replace the one
     // move by an equal copy, whose `value` nothing reads after ordering.
     if (list.count <= 1)
         return list.count == 1;
     sortMoves(list.moves, list.count, *context);
-    if (rules.killerMoves || !counter.isNone())
-        promoteKillers(list.moves, list.count, atPly, counter);
+    if (rules.killerMoves)
+        promoteKillers(list.moves, list.count, atPly);
     return bringFirstMoveToFront(list, atPly, key);
 }
 
-void Search::rankForPicking(const MoveList& list, int first, const Move& counter, std::uint64_t* keys) const
+void Search::rankForPicking(const MoveList& list, int first, std::uint64_t* keys) const
 {
     const Move* k = killers[std::min(ply, MaxPly - 1)];
     for (int j = first; j < list.count; ++j) {
@@ -666,9 +656,8 @@ void Search::rankForPicking(const MoveList& list, int first, const Move& counter
         keys[j] = pickKey(m, context->history);
         if (m.isCapture || m.isPromotion || m.givesCheck)
             continue;
-        const int rank = sameKiller(m, k[0]) ? 3 : sameKiller(m, k[1]) ? 2 : sameKiller(m, counter) ? 1 : 0;
-        if (rank)
-            keys[j] = killerPickKey(rank);
+        if (sameKiller(m, k[0]) || sameKiller(m, k[1]))
+            keys[j] = killerPickKey(sameKiller(m, k[0]) ? 2 : 1);
     }
 }
 

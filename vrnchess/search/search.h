@@ -60,19 +60,16 @@ public:
     // Sort, then (under rules.killerMoves) bring the ply's killer moves to
     // the head of the quiet moves, then the previous best line's move (or
     // the hash move) to the front. True when a move came to the front.
-    // `counter`: the counter move of the opponent's last move, promoted after
-    // the killers; a no-move where none.
-    bool orderMoves(MoveList& list, int ply, std::uint64_t key, const Move& counter = Move{});
+    bool orderMoves(MoveList& list, int ply, std::uint64_t key);
     void updatePV(const Move& move);
     // Under rules.lazyOrdering: the pick keys of the moves from `first` on,
-    // killers and the counter move ranked after captures and checks; then
-    // the best of those from `next` on brought to `next`.
-    void rankForPicking(const MoveList& list, int first, const Move& counter, std::uint64_t* keys) const;
+    // killers ranked after captures and checks; then the best of those from
+    // `next` on brought to `next`.
+    void rankForPicking(const MoveList& list, int first, std::uint64_t* keys) const;
     static void pickNext(MoveList& list, int next, std::uint64_t* keys);
-    // The killers of `atPly` (and the counter move, after them) found in the
-    // list, moved to the head of its quiet moves that the sort left after
-    // the captures and checks.
-    void promoteKillers(Move* moves, int count, int atPly, const Move& counter) const;
+    // The killers of `atPly` found in the list, moved to the head of its
+    // quiet moves that the sort left after the captures and checks.
+    void promoteKillers(Move* moves, int count, int atPly) const;
 
     // The lines, and their four lengths. Each node at ply p writes its best
     // line into row p of the triangular table, from column p on:
@@ -99,9 +96,6 @@ public:
     // Kept from one iteration and one think to the next: a killer counts
     // only where it is one of the position's own moves.
     Move killers[MaxPly][2];
-    // Under rules.counterMoves: by the colour, piece and target square of a
-    // move, the quiet move that last refuted it; a no-move where none.
-    Move counterMoves[2][6][64] = {};
     // Under rules.improvingTrend: per ply of the current line, its
     // position's static score; NoStaticScore where none was taken.
     static constexpr std::int32_t NoStaticScore = -2 * MateScore;
@@ -173,7 +167,7 @@ private:
     bool bringFirstMoveToFront(MoveList& list, int atPly, std::uint64_t key);
 
     // The plies a late quiet move is searched shallower by.
-    int lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode, const Move* counter) const;
+    int lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode) const;
     // Under rules.historyGravity: the refutation of a position gains
     // history, the quiet moves searched before it lose as much.
     void rewardRefutation(const MoveList& list, const Move& refutation, const std::uint8_t* quiets,

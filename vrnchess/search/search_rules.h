@@ -56,11 +56,8 @@ struct SearchRules {
     // successes fade. The classic history only grows, by the depth, for any
     // move that raises alpha.
     bool historyGravity = false;
-    // The quiet move that last refuted the opponent's last move (by piece
-    // and square) is tried right after the killers.
-    bool counterMoves = false;
     // Late moves are reduced less on the principal line, for killers and
-    // counter moves and for quiet moves of good history, and more for those
+    // for quiet moves of good history, and more for those
     // of bad history.
     bool historyReductions = false;
     // The quiescence search takes a score from the table where its bound
@@ -99,7 +96,7 @@ struct SearchRules {
         r.boundedExtensions = r.lateMoveReductions = r.keepCutIteration = r.iterationForecast = true;
         r.killerMoves = r.mateDistancePruning = r.reverseFutility = r.futilityPruning = r.lateMovePruning = true;
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
-        r.deltaPruning = r.historyGravity = r.counterMoves = r.historyReductions = true;
+        r.deltaPruning = r.historyGravity = r.historyReductions = true;
         r.quiescenceTable = r.lazyOrdering = true;
         r.improvingTrend = true;
         return r;
