@@ -789,11 +789,12 @@ TEST(UciDriver, UcinewgameClearsTheTableAndStartsOver)
     UciSession uci;
     uci.ask("position startpos moves e2e4");
     uci.search("go depth 5");
-    const HashTable& table = *uci.engine.mainSearch().hashTable;
-    // Slots a probe for their own key still finds.
+    HashTable& table = *uci.engine.mainSearch().hashTable;
+    // Slots a probe for their own key still finds, in the layout the search uses.
+    const TableLayout layout = uci.engine.mainSearch().rules.tableLayout();
     auto used = [&] {
         return std::count_if(table.entries.get(), table.entries.get() + table.entryCount, [&](const HashEntry& e) {
-            return table.find(e.keyLow | std::uint64_t{e.keyHigh} << 32) != nullptr;
+            return table.find(e.keyLow | std::uint64_t{e.keyHigh} << 32, layout) != nullptr;
         });
     };
     EXPECT_GT(used(), 100);
