@@ -80,6 +80,9 @@ Move Engine::thinkIn(PlayContext& context, const ThinkLimits& limits)
     // would otherwise return no move and claim a stalemate.
     DeepeningLimits deepening;
     deepening.depth = std::max(limits.depth, 1);
+    // There is nothing to choose: the clock is better kept for later moves.
+    if (rootMoves.count == 1 && limits.gameClock && search->rules.forcedMoveAtOnce)
+        deepening.depth = 1;
     deepening.researches = limits.researches;
     EngineDuties duties(*this, *search, limits);
     depthReached = 1;

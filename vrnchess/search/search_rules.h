@@ -50,6 +50,9 @@ struct SearchRules {
     // The quiescence search skips a capture that even with its victim's
     // whole value leaves the score well below alpha.
     bool deltaPruning = false;
+    // On a game clock, a root with one legal move is answered after the
+    // first iteration, which gives it a score.
+    bool forcedMoveAtOnce = false;
 
     bool operator==(const SearchRules&) const = default;
 
@@ -75,7 +78,7 @@ struct SearchRules {
         r.boundedExtensions = r.lateMoveReductions = r.keepCutIteration = r.iterationForecast = true;
         r.killerMoves = r.mateDistancePruning = r.reverseFutility = r.futilityPruning = r.lateMovePruning = true;
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
-        r.deltaPruning = true;
+        r.deltaPruning = r.forcedMoveAtOnce = true;
         return r;
     }
 };
