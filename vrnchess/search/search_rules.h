@@ -50,6 +50,10 @@ struct SearchRules {
     // The quiescence search skips a capture that even with its victim's
     // whole value leaves the score well below alpha.
     bool deltaPruning = false;
+    // On a game clock, the time a move may take follows how settled its
+    // best move is: less once several iterations kept it, more for a new
+    // move or a falling score.
+    bool stabilityTiming = false;
     // On a game clock, a root with one legal move is answered after the
     // first iteration, which gives it a score.
     bool forcedMoveAtOnce = false;
@@ -78,7 +82,7 @@ struct SearchRules {
         r.boundedExtensions = r.lateMoveReductions = r.keepCutIteration = r.iterationForecast = true;
         r.killerMoves = r.mateDistancePruning = r.reverseFutility = r.futilityPruning = r.lateMovePruning = true;
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
-        r.deltaPruning = r.forcedMoveAtOnce = true;
+        r.deltaPruning = r.stabilityTiming = r.forcedMoveAtOnce = true;
         return r;
     }
 };
