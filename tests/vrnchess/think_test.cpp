@@ -2,6 +2,7 @@
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/engine/think_limits.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/search/aspiration.h"
@@ -279,6 +280,43 @@ TEST(Think, DeadlineKeepsTheLastCompletedIteration)
     const Move first = engine->think(0, 40);
     EXPECT_EQ(engine->depthReached, 1);
     EXPECT_FALSE(moveFromText(engine->position(), moveToText(first)).isNone());
+}
+
+// Under a game clock the scaling search answers a root of one legal move
+// after its first iteration; without a clock, or by the classic rules, it
+// searches to its depth. The clock's limits lie far out: nothing here
+// depends on how fast the machine is.
+TEST(Think, OneLegalMoveOnAGameClockIsAnsweredAfterTheFirstIteration)
+{
+    struct Case {
+        const char* fen;
+        bool gameClock;
+        SearchRules rules;
+        int depth;
+    };
+    constexpr const char* Forced = "4k3/8/8/8/8/8/r7/K6r w - - 0 1";
+    constexpr const char* TwoMoves = "4k3/8/8/8/8/8/r7/K7 w - - 0 1";
+    const Case cases[] = {
+        {Forced, true, SearchRules::scaling(), 1},
+        {Forced, false, SearchRules::scaling(), 6},
+        {Forced, true, SearchRules::classic(), 6},
+        {TwoMoves, true, SearchRules::scaling(), 6},
+    };
+    for (const Case& c : cases) {
+        auto engine = engineAt(c.fen);
+        engine->setSearchRules(c.rules);
+        MoveList moves;
+        generateMoves(engine->position(), moves);
+        ASSERT_EQ(moves.count, c.fen == Forced ? 1 : 2) << c.fen;
+        ThinkLimits limits;
+        limits.hardMilliseconds = 3'600'000;
+        limits.softMilliseconds = 3'600'000;
+        limits.depth = 6;
+        limits.gameClock = c.gameClock;
+        const Move move = engine->think(limits);
+        EXPECT_EQ(engine->depthReached, c.depth) << c.fen << " clock " << c.gameClock;
+        EXPECT_FALSE(moveFromText(engine->position(), moveToText(move)).isNone()) << c.fen;
+    }
 }
 
 TEST(Think, ZeroDepthLimitStillSearchesOnePly)

@@ -855,6 +855,56 @@ TEST(UciGoRequest, ParametersAndWhatTheyLimit)
     EXPECT_TRUE(notes.empty());
 }
 
+// Only a `go` that the clock alone limits lets the think spend its time as
+// its rules see fit.
+TEST(UciGoRequest, OnlyAClockAloneIsAGameClock)
+{
+    struct Case {
+        std::vector<std::string_view> words;
+        bool gameClock;
+    };
+    const Case cases[] = {
+        {{"wtime", "60000", "btime", "60000"}, true},
+        {{"wtime", "10000", "btime", "9000", "winc", "100", "binc", "100"}, true},
+        {{"wtime", "60000", "btime", "60000", "movestogo", "12"}, true},
+        {{"wtime", "60000", "btime", "60000", "searchmoves", "e2e4", "d2d4"}, true},
+        {{"wtime", "60000", "btime", "60000", "movetime", "500"}, false},
+        {{"wtime", "60000", "btime", "60000", "depth", "8"}, false},
+        {{"wtime", "60000", "btime", "60000", "nodes", "100000"}, false},
+        {{"wtime", "60000", "btime", "60000", "mate", "3"}, false},
+        {{"wtime", "60000", "btime", "60000", "infinite"}, false},
+        {{"ponder", "wtime", "60000", "btime", "60000"}, false},
+        {{"btime", "60000"}, false},
+        {{"movetime", "500"}, false},
+        {{"depth", "5"}, false},
+        {{}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> notes;
+        const GoRequest request = parseGo(c.words, notes);
+        ASSERT_TRUE(notes.empty());
+        std::string text;
+        for (std::string_view w : c.words)
+            text += std::string(w) + " ";
+        EXPECT_EQ(thinkLimits(request, White, 20, SearchRules::scaling()).gameClock, c.gameClock) << text;
+    }
+}
+
+// A root of one legal move on a game clock is answered after one depth,
+// with the score of that depth; a fixed depth is searched in full.
+TEST(UciDriver, OneLegalMoveOnAGameClockAnswersAfterTheFirstDepth)
+{
+    UciSession uci;
+    uci.ask("position fen 4k3/8/8/8/8/8/r7/K6r w - - 0 1");
+    const std::string clocked = uci.search("go wtime 600000 btime 600000 winc 1000 binc 1000");
+    EXPECT_EQ(bestMoveOf(clocked), "a1a2") << clocked;
+    EXPECT_NE(clocked.find("info depth 1 "), std::string::npos) << clocked;
+    EXPECT_EQ(clocked.find("info depth 2 "), std::string::npos) << clocked;
+    const std::string deep = uci.search("go depth 4");
+    EXPECT_EQ(bestMoveOf(deep), "a1a2") << deep;
+    EXPECT_NE(deep.find("info depth 4 "), std::string::npos) << deep;
+}
+
 TEST(UciGoRequest, AMateIsFoundWhenTheInfoLineShowsOneThatShort)
 {
     const struct {

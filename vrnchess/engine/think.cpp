@@ -1,3 +1,4 @@
+#include "vrnchess/engine/best_move_stability.h"
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/iterative_deepening.h"
 #include "vrnchess/engine/multi_line_deepening.h"
@@ -14,7 +15,8 @@ namespace {
 class EngineDuties final : public MainThreadDuties {
 public:
     EngineDuties(Engine& thinking, const Search& mainSearch, const ThinkLimits& thinkLimits)
-        : engine(thinking), search(mainSearch), limits(thinkLimits), start(readClock())
+        : engine(thinking), search(mainSearch), limits(thinkLimits), start(readClock()),
+          byStability(thinkLimits.gameClock && mainSearch.rules.stabilityTiming)
     {
     }
 
@@ -31,6 +33,9 @@ public:
                                             outcome.selectiveDepth, s.bestLine,
                                             std::min<int>(s.bestLineShown, MaxPly), outcome.cutOff, outcome.bound,
                                             outcome.lineNumber, outcome.cutOff && s.keptCutLine});
+        // Only a completed depth tells what the move is; of several lines, the best.
+        if (!outcome.cutOff && outcome.bound == Exact && outcome.lineNumber <= 1)
+            stability.record(s.bestLine[0], outcome.score);
         // The search sees the node count only every 1024 moves, which a
         // search answered from the table may never make.
         return !outcome.cutOff && s.totalNodes < limits.nodes;
@@ -39,8 +44,9 @@ public:
     bool beginAnother() const override
     {
         const std::int64_t elapsed = readClock() - start;
-        return elapsed < limits.softMilliseconds
-               && search.rules.iterationFits(elapsed, limits.softMilliseconds, limits.hardMilliseconds);
+        const std::int64_t soft = byStability ? stability.softLimit(limits.softMilliseconds, limits.hardMilliseconds)
+                                              : limits.softMilliseconds;
+        return elapsed < soft && search.rules.iterationFits(elapsed, soft, limits.hardMilliseconds);
     }
 
 private:
@@ -48,6 +54,8 @@ private:
     const Search& search;
     const ThinkLimits& limits;
     const std::int64_t start;
+    const bool byStability;
+    BestMoveStability stability;
 };
 
 } // namespace
@@ -80,6 +88,9 @@ Move Engine::thinkIn(PlayContext& context, const ThinkLimits& limits)
     // would otherwise return no move and claim a stalemate.
     DeepeningLimits deepening;
     deepening.depth = std::max(limits.depth, 1);
+    // There is nothing to choose: the clock is better kept for later moves.
+    if (rootMoves.count == 1 && limits.gameClock && search->rules.forcedMoveAtOnce)
+        deepening.depth = 1;
     deepening.researches = limits.researches;
     EngineDuties duties(*this, *search, limits);
     depthReached = 1;

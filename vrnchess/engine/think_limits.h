@@ -33,6 +33,10 @@ struct ThinkLimits {
     // Best lines found and reported at each depth (UCI's MultiPV); the
     // move is the first line's. See deepenLines.
     int lines = 1;
+    // The soft and hard limits are a share of a game clock, planned by the
+    // interface's clock alone (no fixed time, depth or node count): the think
+    // may spend more or less of them as its search rules see fit.
+    bool gameClock = false;
 
     bool operator==(const ThinkLimits&) const = default;
 };

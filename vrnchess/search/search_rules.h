@@ -57,20 +57,28 @@ struct SearchRules {
     // move that raises alpha.
     bool historyGravity = false;
     // Late moves are reduced less on the principal line, for killers and
-    // for quiet moves of good history, and more for those
-    // of bad history.
+    // for quiet moves of good history, and more for those of bad history.
     bool historyReductions = false;
     // The quiescence search takes a score from the table where its bound
     // decides the window, as the main search does.
     bool quiescenceTable = false;
-    // The move from the line or the table is searched before the other moves
-    // are sorted, which a refutation by it spares.
+    // The move from the line or the table is searched before the others are
+    // ranked, and those are picked best first as the loop reaches them: a
+    // refutation by the first moves, or the pruning near the leaves, spares
+    // sorting the rest.
     bool lazyOrdering = false;
     // A position whose static score has not risen over the two plies since
     // the same side was last to move has fewer of its late quiet moves
     // searched, and must beat beta by a ply's more margin to be cut by that
     // score: a falling score promises less on either count.
     bool improvingTrend = false;
+    // On a game clock, the time a move may take follows how settled its
+    // best move is: less once several iterations kept it, more for a new
+    // move or a falling score.
+    bool stabilityTiming = false;
+    // On a game clock, a root with one legal move is answered after the
+    // first iteration, which gives it a score.
+    bool forcedMoveAtOnce = false;
 
     bool operator==(const SearchRules&) const = default;
 
@@ -96,9 +104,8 @@ struct SearchRules {
         r.boundedExtensions = r.lateMoveReductions = r.keepCutIteration = r.iterationForecast = true;
         r.killerMoves = r.mateDistancePruning = r.reverseFutility = r.futilityPruning = r.lateMovePruning = true;
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
-        r.deltaPruning = r.historyGravity = r.historyReductions = true;
-        r.quiescenceTable = r.lazyOrdering = true;
-        r.improvingTrend = true;
+        r.deltaPruning = r.historyGravity = r.historyReductions = r.quiescenceTable = true;
+        r.lazyOrdering = r.improvingTrend = r.stabilityTiming = r.forcedMoveAtOnce = true;
         return r;
     }
 };

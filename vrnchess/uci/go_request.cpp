@@ -221,6 +221,8 @@ ThinkLimits thinkLimits(const GoRequest& request, int sideToMove, std::int64_t o
                                                request.movesToGo.value_or(0), overhead, rules);
         limits.hardMilliseconds = std::min(limits.hardMilliseconds, budget.hard);
         limits.softMilliseconds = std::min(limits.softMilliseconds, budget.soft);
+        // A `go mate` looks for its mate, not for the best use of the clock.
+        limits.gameClock = !request.moveTime && !request.depth && !request.nodes && !request.mate;
     }
     return limits;
 }
