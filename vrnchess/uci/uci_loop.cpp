@@ -190,6 +190,9 @@ private:
     bool fittedWeightsOption = true;
     bool scalingSearch = true;
     void putWeightsInUse();
+    // A check option's value, true or false in any case; none, with a note
+    // naming the option as given, for anything else.
+    std::optional<bool> checkValue(const std::string& name, const std::string& value);
     std::unique_ptr<Board> scratch; // a position being set up
     std::unique_ptr<Board> root;    // the searched position, for checking what is printed
     // Why the last `position` was refused; while set, no position is
@@ -340,12 +343,10 @@ void UciDriver::setOption(std::span<const std::string_view> words)
         engine.setSearchRules(scalingSearch ? SearchRules::scaling() : SearchRules::classic());
         putWeightsInUse();
     } else if (key == "fitted weights") {
-        const std::string choice = lowered(value);
-        if (choice != "true" && choice != "false") {
-            output.note("setoption Fitted Weights: the value must be true or false; nothing changed");
+        const std::optional<bool> on = checkValue(name, value);
+        if (!on)
             return;
-        }
-        fittedWeightsOption = choice == "true";
+        fittedWeightsOption = *on;
         putWeightsInUse();
     } else if (key == "multipv") {
         const auto count = optionNumber(value, 1, MaxMultiPv);
@@ -355,14 +356,12 @@ void UciDriver::setOption(std::span<const std::string_view> words)
         }
         multiPv = static_cast<int>(*count);
     } else if (key == "ponder" || key == "uci_analysemode") {
-        const std::string choice = lowered(value);
-        if (choice != "true" && choice != "false") {
-            output.note("setoption " + name + ": the value must be true or false; nothing changed");
+        const std::optional<bool> on = checkValue(name, value);
+        if (!on)
             return;
-        }
         // Analysis asks for nothing the search does not already do.
         if (key == "ponder")
-            ponderOption = choice == "true";
+            ponderOption = *on;
     } else if (const EvaluationParameters before = engine.evaluationParameters();
                const auto note = setWeightOption(engine, key, value)) {
         if (!note->empty())
@@ -372,6 +371,15 @@ void UciDriver::setOption(std::span<const std::string_view> words)
     } else {
         output.note("setoption: unknown option " + shown(name) + "; nothing changed");
     }
+}
+
+std::optional<bool> UciDriver::checkValue(const std::string& name, const std::string& value)
+{
+    const std::string choice = lowered(value);
+    if (choice == "true" || choice == "false")
+        return choice == "true";
+    output.note("setoption " + name + ": the value must be true or false; nothing changed");
+    return std::nullopt;
 }
 
 void UciDriver::putWeightsInUse()
