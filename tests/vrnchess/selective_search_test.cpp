@@ -215,7 +215,7 @@ TEST_F(SelectiveSearchTest, LazyOrderingPicksMovesByTheirRank)
 
 // Under the gravity rule a history score stays within its bound however
 // often a move refutes or fails, and one the classic rule has grown far
-// beyond it comes back without overflowing.
+// beyond it, up to the edge of its type, comes back without overflowing.
 TEST(HistoryGravity, ScoresStayWithinTheirBound)
 {
     constexpr int Bound = HistoryTable::GravityBound;
@@ -224,7 +224,7 @@ TEST(HistoryGravity, ScoresStayWithinTheirBound)
         int change;
     } cases[] = {
         {0, 12800}, {0, -12800}, {Bound, 12800}, {-Bound, -12800}, {Bound, -12800}, {0, 32}, {2000000000, 12800},
-        {2000000000, -12800}, {-2000000000, 12800},
+        {2000000000, -12800}, {-2000000000, 12800}, {2147483000, 12800}, {-2147483000, -12800},
     };
     for (const auto& c : cases) {
         auto table = std::make_unique<HistoryTable>();

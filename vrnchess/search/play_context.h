@@ -9,9 +9,10 @@
 
 namespace vrnchess {
 
-// History of quiet successes: [colour][from][to], raised by the remaining
-// depth of every node whose alpha a move raised. Never cleared by the engine
-// itself.
+// History of quiet successes: [colour][from][to]. The classic rule raises
+// it, without bound, by the remaining depth of every node whose alpha a
+// move raised; the scaling search's moves it both ways within a bound
+// (addWithGravity). Never cleared by the engine itself.
 struct HistoryTable {
     void clear() { std::memset(scores, 0, sizeof scores); }
 
@@ -24,7 +25,7 @@ struct HistoryTable {
         std::int32_t& h = scores[color][from][to];
         // 64 bits: a score the classic rule has grown may be far beyond the
         // bound; the clamp holds what rounding would let one past it.
-        const std::int64_t moved = h + change - std::int64_t{h} * std::abs(change) / GravityBound;
+        const std::int64_t moved = std::int64_t{h} + change - std::int64_t{h} * std::abs(change) / GravityBound;
         h = static_cast<std::int32_t>(std::clamp<std::int64_t>(moved, -GravityBound, GravityBound));
     }
 
