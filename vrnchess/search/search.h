@@ -159,13 +159,9 @@ private:
     void makeChildMove(Board& board, const Move& move);
     bool extensionAllowed() const;
     void rememberKiller(const Move& move);
-    // The killers of `atPly` found in the list, moved to the head of its
-    // quiet moves that the sort left after the captures and checks.
-
     // The previous best line's move (or the hash move) to the front of the
     // list; false, with the list as it was, where there is none.
     bool bringFirstMoveToFront(MoveList& list, int atPly, std::uint64_t key);
-
     // The plies a late quiet move is searched shallower by.
     int lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode) const;
     // Under rules.historyGravity: the refutation of a position gains
