@@ -20,11 +20,6 @@ int tacticalValue(const Move& m)
 
 int randomOrder(RandomGenerator& random) { return random.next() & 1 ? -1 : 1; }
 
-bool isAdvancedPawnMove(const Move& m)
-{
-    return m.pieceType == Pawn && (m.color == White ? m.to >= 48 : m.to <= 15);
-}
-
 int pieceKey(const Move& m)
 {
     if (m.pieceType == Pawn)

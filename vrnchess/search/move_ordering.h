@@ -1,11 +1,19 @@
 #pragma once
 
 #include "vrnchess/board/move.h"
+#include "vrnchess/board/types.h"
 #include "vrnchess/search/play_context.h"
 
 #include <cstdint>
 
 namespace vrnchess {
+
+// A pawn move to the last two ranks: ordered ahead of the other quiet
+// moves, extended, and never pruned.
+inline bool isAdvancedPawnMove(const Move& m)
+{
+    return m.pieceType == Pawn && (m.color == White ? m.to >= 48 : m.to <= 15);
+}
 
 // Negative puts `a` first, positive `b`; never 0. Not a consistent order:
 // ties are broken at random (drawing from the context's generator) and some

@@ -66,12 +66,6 @@ constexpr int historyBonus(int depth) { return std::min(32 * depth * depth, 1280
 // History worth a ply of reduction less (or, below zero, more).
 constexpr int HistoryPerReducedPly = 6000;
 
-// A pawn move to the last two ranks: extended, and never pruned.
-bool isAdvancedPawnMove(const Move& m)
-{
-    return m.pieceType == Pawn && (m.color == White ? m.to >= 48 : m.to <= 15);
-}
-
 bool sameKiller(const Move& a, const Move& b)
 {
     return a.from == b.from && a.to == b.to && a.pieceType == b.pieceType && a.color == b.color;
@@ -656,8 +650,9 @@ void Search::rankForPicking(const MoveList& list, int first, std::uint64_t* keys
         keys[j] = pickKey(m, context->history);
         if (m.isCapture || m.isPromotion || m.givesCheck)
             continue;
-        if (sameKiller(m, k[0]) || sameKiller(m, k[1]))
-            keys[j] = killerPickKey(sameKiller(m, k[0]) ? 2 : 1);
+        const bool newest = sameKiller(m, k[0]);
+        if (newest || sameKiller(m, k[1]))
+            keys[j] = killerPickKey(newest ? 2 : 1);
     }
 }
 
