@@ -171,7 +171,7 @@ TEST_F(SelectiveSearchTest, LazyOrderingPicksMovesByTheirRank)
 
         MoveList picked = generated;
         std::uint64_t keys[MoveListCapacity];
-        search->rankForPicking(picked, 0, keys);
+        search->rankForPicking(*board, picked, 0, keys);
         for (int k = 0; k < picked.count; ++k)
             search->pickNext(picked, k, keys);
 
@@ -277,6 +277,78 @@ TEST_F(SelectiveSearchTest, QuiescenceSkipsOnlyHopelessCapturesAndNeverInCheck)
             search->deadline = readClock() + 1000000;
             search->quiesce(*board, alpha, alpha == -MateScore ? MateScore : alpha + 1);
             EXPECT_EQ(search->nodes > 1, c.made || rules == SearchRules::classic()) << c.fen << " " << c.aboveStandPat;
+        }
+    }
+}
+
+// The quiescence search of the scaling rules meets a check: in check it
+// stands not pat on a score the check is about to refute, and at its first
+// ply it finds the quiet check that wins material. The classic one sees
+// neither and returns the static score.
+TEST_F(SelectiveSearchTest, QuiescenceAnswersAndGivesChecks)
+{
+    struct Case {
+        const char* fen;
+        int scalingAboveStandPat; // at least (or, when negative, at most) this far from the static score
+    } const cases[] = {
+        {"4k3/8/8/8/8/8/2n5/Q3K2R w - - 0 1", -600}, // in check, and the queen falls to the fork
+        {"r3k3/8/8/3N4/8/8/8/6K1 w - - 0 1", 400},   // Nc7+ forks king and rook
+        {"6k1/5ppp/8/8/8/8/1q6/R5K1 w - - 0 1", 700}, // Ra8+ Qb8 Rxb8 mate
+    };
+    for (const SearchRules& rules : {SearchRules::classic(), SearchRules::scaling()}) {
+        for (const Case& c : cases) {
+            SetUp();
+            search->rules = rules;
+            load(c.fen);
+            const int standPat = search->evaluation->evaluate(*board);
+            search->nodes = 1; // keeps the clock out of the way
+            search->deadline = readClock() + 1000000;
+            const int score = search->quiesce(*board, -MateScore, MateScore, rules.quiescenceChecks);
+            if (rules == SearchRules::classic())
+                EXPECT_EQ(score, standPat) << c.fen;
+            else if (c.scalingAboveStandPat < 0)
+                EXPECT_LE(score, standPat + c.scalingAboveStandPat) << c.fen;
+            else
+                EXPECT_GE(score, standPat + c.scalingAboveStandPat) << c.fen;
+        }
+    }
+}
+
+// A capture by a piece worth more than its victim ranks below the quiet
+// moves by the piece types alone; under the exchange ordering one that the
+// exchange shows to trade even ranks above them, and one that loses stays below.
+TEST_F(SelectiveSearchTest, ExchangeOrderingRanksCapturesByTheExchange)
+{
+    struct Case {
+        const char* move;
+        bool beforeQuietMoves; // under the exchange ordering; without it, never
+    } const cases[] = {
+        {"b5c6", true},  // the bishop for the knight, recaptured by a pawn
+        {"d1d5", false}, // the queen for a pawn
+    };
+    for (const bool exchange : {false, true}) {
+        SetUp();
+        search->rules.exchangeOrdering = exchange;
+        load("7k/1p6/2n1p3/1B1p4/8/8/8/3QK3 w - - 0 1");
+        MoveList list;
+        generateMoves(*board, list);
+        std::uint64_t keys[MoveListCapacity];
+        search->rankForPicking(*board, list, 0, keys);
+        for (int k = 0; k < list.count; ++k)
+            search->pickNext(list, k, keys);
+        std::vector<std::string> order;
+        for (int i = 0; i < list.count; ++i)
+            order.push_back(moveToText(list.moves[i]));
+        const auto firstQuiet = std::find_if(list.moves, list.moves + list.count, [](const Move& m) {
+            return !m.isCapture && !m.isPromotion && !m.givesCheck;
+        });
+        ASSERT_NE(firstQuiet, list.moves + list.count);
+        const std::ptrdiff_t quietAt = firstQuiet - list.moves;
+        for (const Case& c : cases) {
+            const auto at = std::find(order.begin(), order.end(), c.move);
+            ASSERT_NE(at, order.end()) << c.move;
+            EXPECT_EQ(at - order.begin() < quietAt, exchange && c.beforeQuietMoves)
+                << c.move << " in " << testing::PrintToString(order);
         }
     }
 }

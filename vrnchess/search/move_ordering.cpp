@@ -177,6 +177,15 @@ std::uint64_t pickKey(const Move& m, const HistoryTable& history)
            | static_cast<std::uint64_t>(pieceKey(m) + 1);
 }
 
+bool isLosingByType(std::uint64_t pickKey) { return (pickKey >> 48) < 0x8000; }
+
+std::uint64_t evenCapturePickKey(const Move& m)
+{
+    // Tactical value 0 and a capture, as sortKey gives such a trade; its
+    // history bits stay zero and the piece key settles the ties.
+    return std::uint64_t{0x8000} << 48 | std::uint64_t{1} << 47 | static_cast<std::uint64_t>(pieceKey(m) + 1);
+}
+
 std::uint64_t killerPickKey(int rank)
 {
     // Tactical value 0, no capture, above every advanced pawn's key.

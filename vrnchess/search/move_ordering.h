@@ -74,6 +74,12 @@ std::uint64_t pickKey(const Move& m, const HistoryTable& history);
 // quiet move.
 std::uint64_t killerPickKey(int rank);
 
+// Whether a pick key ranks its move after the quiet moves: a capture of a
+// lower-valued piece than the capturer's, defended, not giving check.
+bool isLosingByType(std::uint64_t pickKey);
+// The pick key of a capture ranked as a trade of equal pieces.
+std::uint64_t evenCapturePickKey(const Move& m);
+
 // The definition that sortMoves follows: the merge sort on the moves themselves.
 void sortMovesByComparator(Move* moves, int count, PlayContext& context);
 

@@ -180,7 +180,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 
     // No depth left: the quiescence search.
     if (depth == 0)
-        return quiesce(board, alpha, beta);
+        return quiesce(board, alpha, beta, rules.quiescenceChecks);
 
     // Neither side can do better here than mate at once, nor worse than being mated now.
     if (rules.mateDistancePruning && ply != 0) {
@@ -311,7 +311,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     // null window around alpha and searched again when they beat it.
     for (int k = 0; k < list.count + deferredCount; ++k) {
         if (k == pickFrom)
-            rankForPicking(list, pickFrom, pickKeys);
+            rankForPicking(board, list, pickFrom, pickKeys);
         if (k >= pickFrom && k < list.count)
             pickNext(list, k, pickKeys);
         const bool secondLook = k >= list.count;
@@ -436,7 +436,7 @@ bool Search::sharedCutOff(Board& board, std::uint64_t key, int depth, int alpha,
     return true;
 }
 
-int Search::quiesce(Board& board, int alpha, int beta)
+int Search::quiesce(Board& board, int alpha, int beta, bool withChecks)
 {
     pvLength[ply] = pvSearchedLength[ply] = ply;
     if (rules.quiescenceTable) {
@@ -453,19 +453,21 @@ int Search::quiesce(Board& board, int alpha, int beta)
         else if (hashTable->entryCount)
             hashTable->prefetchTag(board.key);
     }
-    const int standPat = evaluation->evaluate(board);
-    if (standPat > alpha) {
+    const bool evading = rules.quiescenceEvasions && board.inCheck();
+    const int standPat = evading ? 0 : evaluation->evaluate(board);
+    if (!evading && standPat > alpha) {
         alpha = standPat;
         if (standPat >= beta)
             return standPat;
     }
     // The line table ends here; a longer capture sequence stands pat.
     if (ply >= MaxPly - 1)
-        return alpha;
+        return evading ? evaluation->evaluate(board) : alpha;
 
-    const bool inCheck = board.inCheck();
+    const bool inCheck = evading || board.inCheck();
+    withChecks = withChecks && !inCheck;
     MoveList list;
-    if (inCheck)
+    if (inCheck || withChecks)
         generateMoves(board, list);
     else
         generateCaptures(board, list);
@@ -474,8 +476,14 @@ int Search::quiesce(Board& board, int alpha, int beta)
 
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
+        const bool quietMove = !m.isCapture && !m.isPromotion;
+        if (quietMove && !inCheck) {
+            // Only a check that keeps its piece: the others are no more forcing than standing pat.
+            if (!m.givesCheck || staticExchange(board, m, evaluation->pieceValues) < 0)
+                continue;
+        }
         // A capture of a piece worth no less than the capturer never loses.
-        if (rules.losingCapturePruning && !inCheck && !m.isPromotion
+        else if (rules.losingCapturePruning && !inCheck && !m.isPromotion
             && (m.pieceType == King || evaluation->pieceValues[m.capturedType] < evaluation->pieceValues[m.pieceType])
             && staticExchange(board, m, evaluation->pieceValues) < 0)
             continue;
@@ -642,14 +650,20 @@ bool Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
     return bringFirstMoveToFront(list, atPly, key);
 }
 
-void Search::rankForPicking(const MoveList& list, int first, std::uint64_t* keys) const
+void Search::rankForPicking(const Board& board, const MoveList& list, int first, std::uint64_t* keys) const
 {
     const Move* k = killers[std::min(ply, MaxPly - 1)];
     for (int j = first; j < list.count; ++j) {
         const Move& m = list.moves[j];
         keys[j] = pickKey(m, context->history);
-        if (m.isCapture || m.isPromotion || m.givesCheck)
+        if (m.isCapture || m.isPromotion || m.givesCheck) {
+            // A capture by a piece worth more than its victim ranks below
+            // the quiet moves, though its victim is often won for nothing.
+            if (rules.exchangeOrdering && m.isCapture && isLosingByType(keys[j])
+                && staticExchange(board, m, evaluation->pieceValues) >= 0)
+                keys[j] = evenCapturePickKey(m);
             continue;
+        }
         const bool newest = sameKiller(m, k[0]);
         if (newest || sameKiller(m, k[1]))
             keys[j] = killerPickKey(newest ? 2 : 1);

@@ -44,7 +44,7 @@ public:
     Search(PlayContext& line, const EvaluationParameters& parameters,
            std::uint32_t tableSlots = HashTable::DefaultEntryCount);
     int alphaBeta(Board& board, int depth, int alpha, int beta);
-    int quiesce(Board& board, int alpha, int beta);
+    int quiesce(Board& board, int alpha, int beta, bool withChecks = false);
     // One iteration; an iteration cut off (by the deadline, a stop, the node
     // limit or overtaking) returns with cutOff set, the board back at the
     // root and bestLine untouched (under rules.keepCutIteration: the line of
@@ -63,9 +63,10 @@ public:
     bool orderMoves(MoveList& list, int ply, std::uint64_t key);
     void updatePV(const Move& move);
     // Under rules.lazyOrdering: the pick keys of the moves from `first` on,
-    // killers ranked after captures and checks; then the best of those from
-    // `next` on brought to `next`.
-    void rankForPicking(const MoveList& list, int first, std::uint64_t* keys) const;
+    // killers ranked after captures and checks (under rules.exchangeOrdering
+    // also after the captures that do not lose on the board's exchange);
+    // then the best of those from `next` on brought to `next`.
+    void rankForPicking(const Board& board, const MoveList& list, int first, std::uint64_t* keys) const;
     static void pickNext(MoveList& list, int next, std::uint64_t* keys);
     // The killers of `atPly` found in the list, moved to the head of its
     // quiet moves that the sort left after the captures and checks.
