@@ -281,35 +281,28 @@ TEST_F(SelectiveSearchTest, QuiescenceSkipsOnlyHopelessCapturesAndNeverInCheck)
     }
 }
 
-// The quiescence search of the scaling rules meets a check: in check it
-// stands not pat on a score the check is about to refute, and at its first
-// ply it finds the quiet check that wins material. The classic one sees
-// neither and returns the static score.
-TEST_F(SelectiveSearchTest, QuiescenceAnswersAndGivesChecks)
+// In check, the scaling rules' quiescence search searches the evasions
+// without standing pat on a static score that the check is about to refute;
+// the classic one stands pat and keeps that score.
+TEST_F(SelectiveSearchTest, QuiescenceSearchesEvasionsWithoutStandingPat)
 {
-    struct Case {
-        const char* fen;
-        int scalingAboveStandPat; // at least (or, when negative, at most) this far from the static score
-    } const cases[] = {
-        {"4k3/8/8/8/8/8/2n5/Q3K2R w - - 0 1", -600}, // in check, and the queen falls to the fork
-        {"r3k3/8/8/3N4/8/8/8/6K1 w - - 0 1", 400},   // Nc7+ forks king and rook
-        {"6k1/5ppp/8/8/8/8/1q6/R5K1 w - - 0 1", 700}, // Ra8+ Qb8 Rxb8 mate
+    const char* const forks[] = {
+        "4k3/8/8/8/8/8/2n5/Q3K2R w - - 0 1", // the knight checks and takes the queen
+        "4k3/8/8/8/8/3n4/1R6/4K3 w - - 0 1", // and the rook
     };
     for (const SearchRules& rules : {SearchRules::classic(), SearchRules::scaling()}) {
-        for (const Case& c : cases) {
+        for (const char* fen : forks) {
             SetUp();
             search->rules = rules;
-            load(c.fen);
+            load(fen);
             const int standPat = search->evaluation->evaluate(*board);
             search->nodes = 1; // keeps the clock out of the way
             search->deadline = readClock() + 1000000;
-            const int score = search->quiesce(*board, -MateScore, MateScore, rules.quiescenceChecks);
-            if (rules == SearchRules::classic())
-                EXPECT_EQ(score, standPat) << c.fen;
-            else if (c.scalingAboveStandPat < 0)
-                EXPECT_LE(score, standPat + c.scalingAboveStandPat) << c.fen;
+            const int score = search->quiesce(*board, -MateScore, MateScore);
+            if (rules.quiescenceEvasions)
+                EXPECT_LE(score, standPat - 400) << fen;
             else
-                EXPECT_GE(score, standPat + c.scalingAboveStandPat) << c.fen;
+                EXPECT_EQ(score, standPat) << fen;
         }
     }
 }

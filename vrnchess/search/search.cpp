@@ -180,7 +180,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 
     // No depth left: the quiescence search.
     if (depth == 0)
-        return quiesce(board, alpha, beta, rules.quiescenceChecks);
+        return quiesce(board, alpha, beta);
 
     // Neither side can do better here than mate at once, nor worse than being mated now.
     if (rules.mateDistancePruning && ply != 0) {
@@ -436,7 +436,7 @@ bool Search::sharedCutOff(Board& board, std::uint64_t key, int depth, int alpha,
     return true;
 }
 
-int Search::quiesce(Board& board, int alpha, int beta, bool withChecks)
+int Search::quiesce(Board& board, int alpha, int beta)
 {
     pvLength[ply] = pvSearchedLength[ply] = ply;
     if (rules.quiescenceTable) {
@@ -465,9 +465,8 @@ int Search::quiesce(Board& board, int alpha, int beta, bool withChecks)
         return evading ? evaluation->evaluate(board) : alpha;
 
     const bool inCheck = evading || board.inCheck();
-    withChecks = withChecks && !inCheck;
     MoveList list;
-    if (inCheck || withChecks)
+    if (inCheck)
         generateMoves(board, list);
     else
         generateCaptures(board, list);
@@ -476,14 +475,8 @@ int Search::quiesce(Board& board, int alpha, int beta, bool withChecks)
 
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
-        const bool quietMove = !m.isCapture && !m.isPromotion;
-        if (quietMove && !inCheck) {
-            // Only a check that keeps its piece: the others are no more forcing than standing pat.
-            if (!m.givesCheck || staticExchange(board, m, evaluation->pieceValues) < 0)
-                continue;
-        }
         // A capture of a piece worth no less than the capturer never loses.
-        else if (rules.losingCapturePruning && !inCheck && !m.isPromotion
+        if (rules.losingCapturePruning && !inCheck && !m.isPromotion
             && (m.pieceType == King || evaluation->pieceValues[m.capturedType] < evaluation->pieceValues[m.pieceType])
             && staticExchange(board, m, evaluation->pieceValues) < 0)
             continue;

@@ -44,7 +44,7 @@ public:
     Search(PlayContext& line, const EvaluationParameters& parameters,
            std::uint32_t tableSlots = HashTable::DefaultEntryCount);
     int alphaBeta(Board& board, int depth, int alpha, int beta);
-    int quiesce(Board& board, int alpha, int beta, bool withChecks = false);
+    int quiesce(Board& board, int alpha, int beta);
     // One iteration; an iteration cut off (by the deadline, a stop, the node
     // limit or overtaking) returns with cutOff set, the board back at the
     // root and bestLine untouched (under rules.keepCutIteration: the line of

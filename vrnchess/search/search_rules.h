@@ -82,9 +82,6 @@ struct SearchRules {
     // The quiescence search does not stand pat in check: a side in check
     // must find a move, and its static score says nothing of the check.
     bool quiescenceEvasions = false;
-    // The first ply of the quiescence search also tries the quiet moves
-    // that give check and do not lose material on the exchange.
-    bool quiescenceChecks = false;
     // Captures that lose a lower-valued attacker but win on the static
     // exchange are ranked with the winning captures, not after the quiet moves.
     bool exchangeOrdering = false;
@@ -115,7 +112,7 @@ struct SearchRules {
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
         r.deltaPruning = r.historyGravity = r.historyReductions = r.quiescenceTable = true;
         r.lazyOrdering = r.improvingTrend = r.stabilityTiming = r.forcedMoveAtOnce = true;
-        r.quiescenceEvasions = r.quiescenceChecks = r.exchangeOrdering = true;
+        r.quiescenceEvasions = r.exchangeOrdering = true;
         return r;
     }
 };
