@@ -82,8 +82,9 @@ struct SearchRules {
     // The quiescence search does not stand pat in check: a side in check
     // must find a move, and its static score says nothing of the check.
     bool quiescenceEvasions = false;
-    // Captures that lose a lower-valued attacker but win on the static
-    // exchange are ranked with the winning captures, not after the quiet moves.
+    // A capture by a piece worth more than its victim that loses nothing on
+    // the static exchange is ranked with the even trades, before the killers,
+    // instead of after the quiet moves.
     bool exchangeOrdering = false;
 
     bool operator==(const SearchRules&) const = default;
