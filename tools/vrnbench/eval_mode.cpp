@@ -3,6 +3,7 @@
 #include "vrnchess/eval/evaluation.h"
 #include "vrnchess/eval/weights_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -67,9 +68,21 @@ int evalMode(int argc, char** argv)
     return 0;
 }
 
-// evalspeed [ROUNDS]: every middlegame position evaluated ROUNDS times.
+// evalspeed [ROUNDS] [--extended]: every middlegame position evaluated
+// ROUNDS times; with --extended also with the extended terms, the two
+// measured in turn, a round of each at a time, so that a change in the
+// machine's load meets both alike.
 int evalSpeedMode(int argc, char** argv)
 {
+    bool extended = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--extended") == 0) {
+            extended = true;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     int rounds = DefaultRounds;
     if (argc > 1 && (!parseInt(argv[1], rounds) || rounds < 1)) {
         std::fprintf(stderr, "vrnbench: evalspeed needs a positive number of rounds\n");
@@ -80,28 +93,43 @@ int evalSpeedMode(int argc, char** argv)
     for (int i = 0; i < PositionCount; ++i)
         if (!setUpBoard(boards[i], MiddlegameFens[i]))
             return 2;
-    auto evaluation = std::make_unique<Evaluation>(EvaluationParameters());
+    const int kinds = extended ? 2 : 1;
+    std::unique_ptr<Evaluation> evaluations[2];
+    for (int kind = 0; kind < kinds; ++kind) {
+        evaluations[kind] = std::make_unique<Evaluation>(EvaluationParameters());
+        evaluations[kind]->rules = kind == 0 ? EvaluationRules::classic() : EvaluationRules::extended();
+    }
 
     // The sum of all scores doubles as a signature of the evaluation.
-    long long signature = 0;
+    long long signature[2] = {};
     for (int i = 0; i < PositionCount; ++i) {
-        const int score = evaluation->evaluate(boards[i]);
-        std::printf("%3d %6d  %s\n", i + 1, score, MiddlegameFens[i]);
-        signature += score;
+        std::printf("%3d", i + 1);
+        for (int kind = 0; kind < kinds; ++kind) {
+            const int score = evaluations[kind]->evaluate(boards[i]);
+            std::printf(" %6d", score);
+            signature[kind] += score;
+        }
+        std::printf("  %s\n", MiddlegameFens[i]);
     }
-    const auto start = Clock::now();
-    long long sum = 0;
-    for (int round = 0; round < rounds; ++round)
-        for (int i = 0; i < PositionCount; ++i)
-            sum += evaluation->evaluate(boards[i]);
-    const long long ms = millisecondsSince(start);
+    long long sum[2] = {};
+    long long ms[2] = {};
+    for (int round = 0; round < rounds; round += 1000)
+        for (int kind = 0; kind < kinds; ++kind) {
+            const auto start = Clock::now();
+            for (int r = round; r < std::min(rounds, round + 1000); ++r)
+                for (int i = 0; i < PositionCount; ++i)
+                    sum[kind] += evaluations[kind]->evaluate(boards[i]);
+            ms[kind] += millisecondsSince(start);
+        }
     const unsigned long long count = static_cast<unsigned long long>(rounds) * PositionCount;
-    if (sum != signature * rounds) {
-        std::fprintf(stderr, "vrnbench: evaluation changed between calls\n");
-        return 1;
+    for (int kind = 0; kind < kinds; ++kind) {
+        if (sum[kind] != signature[kind] * rounds) {
+            std::fprintf(stderr, "vrnbench: evaluation changed between calls\n");
+            return 1;
+        }
+        std::printf("%ssignature %lld evaluations %llu time_ms %lld eps %lld\n", kind == 0 ? "" : "extended ",
+                    signature[kind], count, ms[kind], perSecond(count, ms[kind]));
     }
-    std::printf("signature %lld evaluations %llu time_ms %lld eps %lld\n", signature, count, ms,
-                perSecond(count, ms));
     return 0;
 }
 

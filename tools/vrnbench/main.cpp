@@ -52,7 +52,7 @@ constexpr Mode modes[] = {
     {"bench", "bench [DEPTH] [--search classic|scaling]", vrnbench::benchMode},
     {"depthtime", "depthtime DEPTH [--threads N[,N...]] [--search classic|scaling]", vrnbench::depthTimeMode},
     {"eval", "eval [FEN] [--weights FILE]", vrnbench::evalMode},
-    {"evalspeed", "evalspeed [ROUNDS]", vrnbench::evalSpeedMode},
+    {"evalspeed", "evalspeed [ROUNDS] [--extended]", vrnbench::evalSpeedMode},
     {"match", "match GAMES MILLISECONDS CORES [CORES...]", vrnbench::matchMode},
     {"evolution", "evolution GENERATIONS MILLISECONDS DEPTH MOVES [CORES...] [seed=N]", vrnbench::evolutionMode},
     {"openings", "openings COUNT [--plies P] [--balance CP] [--depth D] [--seed S]", vrnbench::openingsMode},

@@ -68,6 +68,13 @@ bool takeSearchRules(int& argc, char** argv, SearchRules& rules, bool& given)
     return true;
 }
 
+// The scaling search evaluates with the extended terms, as it does by
+// default under UCI; the classic one as the console does.
+EvaluationRules evaluationRulesOf(const SearchRules& rules)
+{
+    return rules == SearchRules::scaling() ? EvaluationRules::extended() : EvaluationRules::classic();
+}
+
 // Comma-separated thread counts, each from 1 to MaxThreads, appended to `counts`.
 bool parseThreadList(const char* text, std::vector<int>& counts)
 {
@@ -92,6 +99,7 @@ int thinkAndReport(int timeLimit, int depthLimit, const char* fen, int threads, 
     auto engine = std::make_unique<Engine>(line);
     engine->setThreads(threads);
     engine->setSearchRules(rules);
+    engine->setEvaluationRules(evaluationRulesOf(rules));
     engine->newGame(true);
     if (!setUpBoard(engine->position(), fen))
         return 2;
@@ -233,6 +241,7 @@ int benchMode(int argc, char** argv)
         line.random.seed(BenchSeed);
         scaling = std::make_unique<Engine>(line);
         scaling->setSearchRules(SearchRules::scaling());
+        scaling->setEvaluationRules(evaluationRulesOf(SearchRules::scaling()));
     }
     long long ms = 0;
     if (!rulesGiven) {
@@ -297,6 +306,7 @@ int depthTimeMode(int argc, char** argv)
         runs[c].engine = std::make_unique<Engine>(line);
         runs[c].engine->setThreads(counts[c]);
         runs[c].engine->setSearchRules(rules);
+        runs[c].engine->setEvaluationRules(evaluationRulesOf(rules));
     }
     int positions = 0;
     for (const char* fen : benchPositions) {

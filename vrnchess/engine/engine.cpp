@@ -44,6 +44,7 @@ void Engine::setThreads(int count)
     }
     helpers = std::make_unique<HelperPool>(count - 1, search->evaluation->parameters, *sharedTable);
     helpers->useRules(search->rules);
+    helpers->useEvaluationRules(search->evaluation->rules);
     search->busyPositions = &helpers->busyPositions();
     search->completedDepth = &helpers->completedDepth();
 }
@@ -52,10 +53,22 @@ void Engine::setEvaluationParameters(const EvaluationParameters& parameters)
 {
     if (parameters == search->evaluation->parameters)
         return;
+    const EvaluationRules rules = search->evaluation->rules;
     search->evaluation = std::make_unique<Evaluation>(parameters);
+    search->evaluation->rules = rules;
     // The helpers' searches are built from the main search's weights.
     if (helpers)
         setThreads(threads());
+    clearHashTable();
+}
+
+void Engine::setEvaluationRules(const EvaluationRules& rules)
+{
+    if (rules == search->evaluation->rules)
+        return;
+    search->evaluation->rules = rules;
+    if (helpers)
+        helpers->useEvaluationRules(rules);
     clearHashTable();
 }
 

@@ -8,6 +8,7 @@
 #include "vrnchess/engine/think_limits.h"
 #include "vrnchess/engine/thinking_listener.h"
 #include "vrnchess/eval/evaluation_parameters.h"
+#include "vrnchess/eval/evaluation_rules.h"
 #include "vrnchess/search/search.h"
 
 #include <algorithm>
@@ -99,6 +100,11 @@ public:
     // changes when they are the weights in use. Only between thinks.
     void setEvaluationParameters(const EvaluationParameters& parameters);
     const EvaluationParameters& evaluationParameters() const { return search->evaluation->parameters; }
+    // Every later think evaluates with the terms `rules` choose, on every
+    // thread; the tables, which hold scores of the old terms, start empty.
+    // Nothing changes when they are the rules in use. Only between thinks.
+    void setEvaluationRules(const EvaluationRules& rules);
+    const EvaluationRules& evaluationRules() const { return search->evaluation->rules; }
     int threads() const { return helpers ? helpers->count() + 1 : 1; }
     // The table of `slots` entries (a power of two), empty: the private one
     // of the single-threaded search, or with helpers the shared one. Only one

@@ -103,6 +103,13 @@ void HelperPool::useRules(const SearchRules& rules)
         helper->search->rules = rules;
 }
 
+void HelperPool::useEvaluationRules(const EvaluationRules& rules)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (auto& helper : helpers)
+        helper->search->evaluation->rules = rules;
+}
+
 std::int64_t HelperPool::nodes() const
 {
     std::int64_t sum = 0;

@@ -2,6 +2,7 @@
 
 #include "vrnchess/board/board.h"
 #include "vrnchess/eval/evaluation_parameters.h"
+#include "vrnchess/eval/evaluation_rules.h"
 #include "vrnchess/search/search.h"
 #include "vrnchess/search/shared_hash_table.h"
 
@@ -70,6 +71,8 @@ public:
     void useTable(SharedHashTable& table);
     // The helpers' search rules from the next think on. Only between thinks.
     void useRules(const SearchRules& rules);
+    // The helpers' evaluation terms from the next think on. Only between thinks.
+    void useEvaluationRules(const EvaluationRules& rules);
 
     // From a thread of the think whose search has just completed an
     // iteration inside its window: kept unless its depth is kept already.

@@ -176,6 +176,69 @@ constexpr std::array<Bitboard, 64> makeNearBoxes()
 }
 constexpr std::array<Bitboard, 64> NearBoxes = makeNearBoxes();
 
+// The extended terms. The zone of a king of a colour: its square, the
+// squares around it and the three two ranks in front of it, where the
+// attacks that break a castled king's shelter land.
+constexpr std::array<std::array<Bitboard, 64>, 2> makeKingZones()
+{
+    std::array<std::array<Bitboard, 64>, 2> zones{};
+    for (int color : {0, 1})
+        for (int s = 0; s < 64; ++s) {
+            const int ahead = rankOf(s) + (color == 0 ? 2 : -2);
+            for (int file = fileOf(s) - 1; file <= fileOf(s) + 1; ++file) {
+                if (file < 0 || file > 7)
+                    continue;
+                for (int rank = rankOf(s) - 1; rank <= rankOf(s) + 1; ++rank)
+                    if (rank >= 0 && rank < 8)
+                        zones[color][s] |= squareBit(makeSquare(file, rank));
+                if (ahead >= 0 && ahead < 8)
+                    zones[color][s] |= squareBit(makeSquare(file, ahead));
+            }
+        }
+    return zones;
+}
+constexpr auto KingZones = makeKingZones();
+
+// Attack units per zone square a piece attacks, by its kind; the king's
+// danger grows with the square of their sum, up to a bound, and counts only
+// while two pieces or more take part and the attacker has a queen.
+constexpr int KnightUnits = 2;
+constexpr int BishopUnits = 2;
+constexpr int RookUnits = 3;
+constexpr int QueenUnits = 5;
+constexpr int MaxKingUnits = 99;
+constexpr std::array<std::int16_t, MaxKingUnits + 1> makeKingDanger()
+{
+    std::array<std::int16_t, MaxKingUnits + 1> danger{};
+    for (int units = 0; units <= MaxKingUnits; ++units) {
+        const int value = units * units * 3 / 20;
+        danger[units] = static_cast<std::int16_t>(value < 500 ? value : 500);
+    }
+    return danger;
+}
+constexpr auto KingDanger = makeKingDanger();
+
+// Mobility by the number of squares reached that no enemy pawn attacks and
+// no own piece stands on.
+constexpr std::int32_t KnightMobility[9] = {-30, -20, -8, -2, 3, 8, 13, 17, 20};
+constexpr std::array<std::int32_t, 28> makeQueenMobility()
+{
+    std::array<std::int32_t, 28> mobility{};
+    for (int squares = 0; squares < 28; ++squares)
+        mobility[squares] = squares < 14 ? 2 * (squares - 9) : 10 + (squares - 14);
+    return mobility;
+}
+constexpr auto QueenMobility = makeQueenMobility();
+
+constexpr int BishopPair = 30;
+constexpr int Tempo = 10;
+// A passed pawn in the endgame by its rank from its own side (from the
+// fourth on), besides the kings' distance to the square in front of it,
+// weighed by how far it has come.
+constexpr std::int32_t PassedEndgameRank[8] = {0, 0, 0, 10, 25, 45, 70, 0};
+constexpr int EnemyKingDistance = 5;
+constexpr int OwnKingDistance = 2;
+
 constexpr int mirror(int square) { return square ^ 56; }
 
 constexpr int tableSquare(int square, int color) { return color == White ? square : mirror(square); }
@@ -263,13 +326,19 @@ Evaluation::Evaluation(const EvaluationParameters& weights)
 
 int Evaluation::evaluate(const Board& board)
 {
+    return rules.extendedTerms ? evaluateBy<true>(board) : evaluateBy<false>(board);
+}
+
+template <bool Extended>
+int Evaluation::evaluateBy(const Board& board)
+{
     // The pieces of each side: their attacks, their counts and the terms that
     // depend neither on the phase nor on the other side's attacks.
     const bool opening = board.historyCount < OpeningPlies;
     const PawnEntry& pawns = pawnEntry(board);
     Side sides[2];
-    scorePieces<White>(board, opening, pawns, sides[White]);
-    scorePieces<Black>(board, opening, pawns, sides[Black]);
+    scorePieces<White, Extended>(board, opening, pawns, sides[White]);
+    scorePieces<Black, Extended>(board, opening, pawns, sides[Black]);
     for (int color : {White, Black}) {
         const Side& side = sides[color];
         pawnMaterial[color] = side.pawns * pieceValues[Pawn];
@@ -279,9 +348,12 @@ int Evaluation::evaluate(const Board& board)
     }
 
     // From the side to move's point of view.
-    const int white = sideScore<White>(board, pawns, sides);
-    const int black = sideScore<Black>(board, pawns, sides);
-    return board.sideToMove == White ? white - black : black - white;
+    const int white = sideScore<White, Extended>(board, pawns, sides);
+    const int black = sideScore<Black, Extended>(board, pawns, sides);
+    const int score = board.sideToMove == White ? white - black : black - white;
+    if constexpr (Extended)
+        return score + Tempo;
+    return score;
 }
 
 const Evaluation::PawnEntry& Evaluation::pawnEntry(const Board& board)
@@ -346,7 +418,7 @@ void Evaluation::fillPawnEntry(PawnEntry& entry) const
 // Every term is a sum over pieces, so the order of the rest is free. The
 // phase: a side plays by its endgame terms when the opponent's piece
 // material is small.
-template <int Color>
+template <int Color, bool Extended>
 int Evaluation::sideScore(const Board& board, const PawnEntry& pawns, const Side (&sides)[2]) const
 {
     const EvaluationParameters& w = parameters;
@@ -358,7 +430,42 @@ int Evaluation::sideScore(const Board& board, const PawnEntry& pawns, const Side
                 + kingTerms<Color>(board, pawns, weak, enemy.attacks);
     if (weak)
         score += side.outposts * w.knightOutpost + side.bishops * w.bishopEndgame;
+    if constexpr (Extended)
+        score += extendedTerms<Color>(board, pawns, sides);
     return score;
+}
+
+template <int Color>
+int Evaluation::extendedTerms(const Board& board, const PawnEntry& pawns, const Side (&sides)[2]) const
+{
+    const Side& side = sides[Color];
+    const Side& enemy = sides[Color ^ 1];
+    int value = side.mobility;
+    if (side.bishops >= 2)
+        value += BishopPair;
+    if (enemy.queens > 0 && enemy.kingAttackers >= 2)
+        value -= KingDanger[std::min(enemy.kingAttackUnits, MaxKingUnits)];
+
+    // Passed pawns count the more, the less piece material the enemy has
+    // left to stop them with.
+    const int enemyPieces = pieceMaterial[Color ^ 1] - pieceValues[King];
+    if (pawns.passed[Color] && enemyPieces < KingSafetyScale) {
+        const int ownKing = board.kingSquare[Color];
+        const int enemyKing = board.kingSquare[Color ^ 1];
+        int passed = 0;
+        for (Bitboard b = pawns.passed[Color]; b; b &= b - 1) {
+            const int square = lowestSquare(b);
+            const int rank = Color == White ? rankOf(square) : 7 - rankOf(square);
+            if (rank < 3)
+                continue;
+            const int front = Color == White ? square + 8 : square - 8;
+            passed += PassedEndgameRank[rank]
+                      + (rank - 2) * (EnemyKingDistance * Distance[enemyKing][front]
+                                      - OwnKingDistance * Distance[ownKing][front]);
+        }
+        value += passed * (KingSafetyScale - std::max(enemyPieces, 0)) / KingSafetyScale;
+    }
+    return value;
 }
 
 // One pass over a colour's pieces. A square is attacked by a piece exactly
@@ -369,7 +476,7 @@ int Evaluation::sideScore(const Board& board, const PawnEntry& pawns, const Side
 // or a pawn of either colour; each heavy enemy piece passed adds a line bonus.
 // Where a slider sees no enemy piece to look through, its first blockers are
 // the pieces it sees, so one formula serves both cases without a branch.
-template <int Color>
+template <int Color, bool Extended>
 void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& pawns, Side& side) const
 {
     const EvaluationParameters& w = parameters;
@@ -389,6 +496,28 @@ void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& 
     maps.pawns = Color == White ? ((ownPawns & ~FileA) << 7) | ((ownPawns & ~FileH) << 9)
                                 : ((ownPawns & ~FileA) >> 9) | ((ownPawns & ~FileH) >> 7);
 
+    // The extended terms' king attack and mobility, gathered in the same pass.
+    [[maybe_unused]] Bitboard kingZone = 0;
+    [[maybe_unused]] Bitboard safe = 0;
+    [[maybe_unused]] int attackers = 0;
+    [[maybe_unused]] int units = 0;
+    [[maybe_unused]] int mobility = 0;
+    if constexpr (Extended) {
+        kingZone = KingZones[enemyColor][board.kingSquare[enemyColor]];
+        const Bitboard enemyPawnAttacks = Color == White
+                                              ? ((enemyPawns & ~FileA) >> 9) | ((enemyPawns & ~FileH) >> 7)
+                                              : ((enemyPawns & ~FileA) << 7) | ((enemyPawns & ~FileH) << 9);
+        safe = ~(board.colorBitboards[Color] | enemyPawnAttacks);
+    }
+    const auto attack = [&](Bitboard seen, int unitsPerSquare) {
+        if constexpr (Extended) {
+            if (const Bitboard hits = seen & kingZone) {
+                ++attackers;
+                units += unitsPerSquare * countFew(hits);
+            }
+        }
+    };
+
     // Knights: neighbours, distance to the own king, and outposts, the
     // squares no enemy pawn on a neighbouring file can still advance to attack.
     const int king = board.kingSquare[Color];
@@ -398,6 +527,10 @@ void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& 
     for (Bitboard knights = board.pieces(Color, Knight); knights; knights &= knights - 1) {
         const int square = lowestSquare(knights);
         maps.knights |= bitboardTables.knightAttacks[square];
+        if constexpr (Extended) {
+            attack(bitboardTables.knightAttacks[square], KnightUnits);
+            mobility += KnightMobility[countFew(bitboardTables.knightAttacks[square] & safe)];
+        }
         terms += KnightTable[tableSquare(square, Color)] + countSquares(NearBoxes[square] & enemies) * near
                  + w.knightKingDistance * Distance[square][king];
         ++side.knights;
@@ -413,6 +546,7 @@ void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& 
         const int square = lowestSquare(bishops);
         const Bitboard seen = bishopAttacks(square, occupied);
         maps.bishops |= seen;
+        attack(seen, BishopUnits);
         const Bitboard reach = bishopAttacks(square, blockers) & ~blockers;
         terms += BishopTable[tableSquare(square, Color)] + countFew(seen & zone) * w.bishopKingZone
                  + countSquares(reach) - 4 + countFew(reach & enemyHeavy) * w.bishopLineOnHeavyPiece;
@@ -427,6 +561,7 @@ void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& 
         const int square = lowestSquare(rooks);
         const Bitboard seen = rookAttacks(square, occupied);
         maps.rooks |= seen;
+        attack(seen, RookUnits);
         const Bitboard file = FileA << fileOf(square);
         if (!(ownPawns & file))
             terms += enemyPawns & file ? w.rookHalfOpenFile : w.rookOpenFile;
@@ -440,12 +575,22 @@ void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& 
     side.queens = 0;
     for (Bitboard queens = board.pieces(Color, Queen); queens; queens &= queens - 1) {
         const int square = lowestSquare(queens);
-        maps.queens |= bishopAttacks(square, occupied) | rookAttacks(square, occupied);
+        const Bitboard seen = bishopAttacks(square, occupied) | rookAttacks(square, occupied);
+        maps.queens |= seen;
+        if constexpr (Extended) {
+            attack(seen, QueenUnits);
+            mobility += QueenMobility[countSquares(seen & safe)];
+        }
         ++side.queens;
     }
     maps.king = bitboardTables.kingAttacks[king];
     maps.all = maps.pawns | maps.knights | maps.bishops | maps.rooks | maps.queens | maps.king;
     side.terms = terms;
+    if constexpr (Extended) {
+        side.kingAttackers = attackers;
+        side.kingAttackUnits = units;
+        side.mobility = mobility;
+    }
 }
 
 // Threatened pieces: attacked, and either undefended or attacked by something

@@ -2,6 +2,7 @@
 
 #include "vrnchess/board/board.h"
 #include "vrnchess/eval/evaluation_parameters.h"
+#include "vrnchess/eval/evaluation_rules.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +12,8 @@ namespace vrnchess {
 // Static evaluation: material, piece-square tables, pawn structure, king
 // shelter and piece terms that rest on the attackers of each piece's square.
 // Every Search owns one, built from its Engine's weights; two Engines built
-// from different weights share all code and differ only in `parameters`.
+// from different weights share all code and differ only in `parameters`,
+// and the terms beyond the weighted ones are chosen by `rules`.
 //
 // alignas: starts and ends on cache lines of its own. Each thread of a
 // parallel think writes its own Evaluation all the time; two of them sharing a
@@ -36,6 +38,7 @@ public:
     std::int32_t isolatedByFile[8];
 
     EvaluationParameters parameters;
+    EvaluationRules rules;
     std::int32_t pieceValues[6]; // by piece type; the search reads it too
 
 private:
@@ -58,6 +61,10 @@ private:
         int pawns, knights, bishops, rooks, queens;
         int outposts; // knights that no enemy pawn can ever attack
         int terms;    // the piece terms that need neither
+        // The extended terms only: the pieces attacking the enemy king's
+        // zone, the weighted count of their attacks there, and the knights'
+        // and queens' mobility.
+        int kingAttackers, kingAttackUnits, mobility;
     };
 
     // What the pawns alone decide, per colour, kept for the pawn structures
@@ -79,11 +86,18 @@ private:
     template <int Color>
     void fillPawnEntry(PawnEntry& entry) const;
 
+    // The whole evaluation with or without the extended terms; the classic
+    // one is compiled without a trace of them.
+    template <bool Extended>
+    int evaluateBy(const Board& board);
+
     // The per-colour parts, for White or Black.
-    template <int Color>
+    template <int Color, bool Extended>
     void scorePieces(const Board& board, bool opening, const PawnEntry& pawns, Side& side) const;
-    template <int Color>
+    template <int Color, bool Extended>
     int sideScore(const Board& board, const PawnEntry& pawns, const Side (&sides)[2]) const;
+    template <int Color>
+    int extendedTerms(const Board& board, const PawnEntry& pawns, const Side (&sides)[2]) const;
     template <int Color>
     int hangingAndPinned(const Board& board, const AttackMaps& own, const AttackMaps& enemy, bool weak) const;
     template <int Color>

@@ -143,6 +143,7 @@ public:
         // Weights loaded at the console before "uci" are the user's.
         weightsChosen = e.evaluationParameters() != EvaluationParameters{};
         putWeightsInUse();
+        putEvaluationRulesInUse();
     }
     ~UciDriver()
     {
@@ -190,6 +191,11 @@ private:
     bool fittedWeightsOption = true;
     bool scalingSearch = true;
     void putWeightsInUse();
+    // The scaling search evaluates with the extended terms unless the
+    // option says no; the classic search never does, so that it plays as
+    // the console does.
+    bool extendedEvaluationOption = true;
+    void putEvaluationRulesInUse();
     // A check option's value, true or false in any case; none, with a note
     // naming the option as given, for anything else.
     std::optional<bool> checkValue(const std::string& name, const std::string& value);
@@ -222,6 +228,7 @@ void UciDriver::identify()
                 + " min 0 max " + std::to_string(MaxMoveOverhead));
     output.line("option name Search type combo default scaling var scaling var classic");
     output.line("option name Fitted Weights type check default true");
+    output.line("option name Extended Evaluation type check default true");
     output.line("option name MultiPV type spin default 1 min 1 max " + std::to_string(MaxMultiPv));
     output.line("option name Ponder type check default false");
     output.line("option name UCI_AnalyseMode type check default false");
@@ -342,12 +349,19 @@ void UciDriver::setOption(std::span<const std::string_view> words)
         scalingSearch = choice == "scaling";
         engine.setSearchRules(scalingSearch ? SearchRules::scaling() : SearchRules::classic());
         putWeightsInUse();
+        putEvaluationRulesInUse();
     } else if (key == "fitted weights") {
         const std::optional<bool> on = checkValue(name, value);
         if (!on)
             return;
         fittedWeightsOption = *on;
         putWeightsInUse();
+    } else if (key == "extended evaluation") {
+        const std::optional<bool> on = checkValue(name, value);
+        if (!on)
+            return;
+        extendedEvaluationOption = *on;
+        putEvaluationRulesInUse();
     } else if (key == "multipv") {
         const auto count = optionNumber(value, 1, MaxMultiPv);
         if (!count) {
@@ -390,6 +404,12 @@ void UciDriver::putWeightsInUse()
     // A new weight set empties the table: only a change is put in.
     if (engine.evaluationParameters() != wanted)
         engine.setEvaluationParameters(wanted);
+}
+
+void UciDriver::putEvaluationRulesInUse()
+{
+    engine.setEvaluationRules(scalingSearch && extendedEvaluationOption ? EvaluationRules::extended()
+                                                                        : EvaluationRules::classic());
 }
 
 void UciDriver::setPosition(std::span<const std::string_view> words)
