@@ -159,6 +159,13 @@ public:
     {
         for (size_t i = 0; i < fast.size(); ++i) {
             const int want = expected[i]->evaluate(board);
+            if (alternateRules) {
+                // The extended terms first, on the same object and its
+                // pawn entries, then off again.
+                fast[i]->rules = EvaluationRules::extended();
+                extendedDiffers += fast[i]->evaluate(board) != want;
+                fast[i]->rules = EvaluationRules::classic();
+            }
             const int got = fast[i]->evaluate(board);
             if (got != want) {
                 ADD_FAILURE() << board.toFen() << " at ply " << board.historyCount << ", weight set " << i
@@ -184,6 +191,10 @@ public:
     }
 
     Coverage coverage;
+    // Each position is first scored with the extended terms, which must
+    // leave nothing behind that changes the classic score after.
+    bool alternateRules = false;
+    int extendedDiffers = 0;
 
 private:
     void count(const Board& board)
@@ -257,6 +268,37 @@ TEST(EvaluationExactness, RandomGamesScoreAsTheReference)
     EXPECT_GT(c.nearThreshold, 500);
     for (int index = 0; index < TunableCount; ++index)
         EXPECT_TRUE(c.termSeen[index]) << "the term of tunable " << index << " never took part";
+}
+
+// The extended terms switched on and off again between positions: the
+// classic score is the reference's still, over the fixed positions and
+// random games, while the extended one differs almost everywhere.
+TEST(EvaluationExactness, TheExtendedTermsSwitchedOffScoreAsTheReference)
+{
+    Comparer comparer;
+    comparer.alternateRules = true;
+    auto board = std::make_unique<Board>();
+    std::vector<const char*> fens(std::begin(perftFens), std::end(perftFens));
+    fens.insert(fens.end(), std::begin(setUpFens), std::end(setUpFens));
+    for (const char* fen : fens) {
+        ASSERT_TRUE(board->loadFen(fen));
+        ASSERT_TRUE(comparer.checkAtPlies(*board));
+    }
+    testLine().random.seed(4711);
+    for (const char* fen : perftFens) {
+        ASSERT_TRUE(board->loadFen(fen));
+        for (int ply = 0; ply < 120; ++ply) {
+            MoveList list;
+            generateMoves(*board, list);
+            if (list.count == 0)
+                break;
+            board->makeMove(pickMove(list));
+            ASSERT_TRUE(comparer.check(*board)) << fen << ", ply " << ply;
+        }
+    }
+    const int scored = comparer.coverage.positions * static_cast<int>(weightSets().size());
+    EXPECT_GT(comparer.coverage.positions, 1000);
+    EXPECT_GT(comparer.extendedDiffers, scored * 9 / 10);
 }
 
 } // namespace

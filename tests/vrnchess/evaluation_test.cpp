@@ -33,9 +33,11 @@ std::unique_ptr<Board> boardFrom(const std::string& fen, int historyCount = 0)
     return board;
 }
 
-int evaluate(const Board& board, const EvaluationParameters& weights = EvaluationParameters())
+int evaluate(const Board& board, const EvaluationParameters& weights = EvaluationParameters(),
+             const EvaluationRules& rules = EvaluationRules::classic())
 {
     auto evaluation = std::make_unique<Evaluation>(weights);
+    evaluation->rules = rules;
     return evaluation->evaluate(board);
 }
 
@@ -137,12 +139,26 @@ INSTANTIATE_TEST_SUITE_P(Positions, WorkedValue, testing::ValuesIn(workedCases),
 
 const auto& symmetryFens = testing_support::perftFens;
 
+// With the classic terms and with the extended ones.
 void expectMirrorEqual(const Board& board, int historyCount)
 {
     const std::string fen = board.toFen();
     auto mirrored = boardFrom(mirroredFen(fen), historyCount);
-    EXPECT_EQ(evaluate(board), evaluate(*mirrored)) << fen << " at ply " << historyCount;
+    for (const EvaluationRules& rules : {EvaluationRules::classic(), EvaluationRules::extended()})
+        EXPECT_EQ(evaluate(board, {}, rules), evaluate(*mirrored, {}, rules))
+            << fen << " at ply " << historyCount << (rules.extendedTerms ? ", extended" : "");
 }
+
+// Kings under attack, passed pawns with kings near and far, bishop pairs
+// and queens with many squares: where each of the extended terms counts.
+const char* const extendedTermFens[] = {
+    "r1b2rk1/ppp2ppp/2n5/3qN3/3P4/2PB1Q2/P4PPP/R4RK1 w - - 0 1",
+    "6k1/5p1p/6pQ/8/8/2B5/5PPP/6K1 b - - 0 1",
+    "8/5k2/8/1P6/8/8/6K1/8 w - - 0 1",
+    "8/1k6/8/6P1/8/8/1K6/3r4 b - - 0 1",
+    "2b1kb2/8/8/8/8/8/8/2B1KB2 w - - 0 1",
+    "r2qk2r/ppp2ppp/2n5/3Q4/8/2N5/PPP2PPP/R3K2R b KQkq - 0 1",
+};
 
 TEST(Evaluation, MirrorImageOfKnownPositionsScoresTheSame)
 {
@@ -151,6 +167,32 @@ TEST(Evaluation, MirrorImageOfKnownPositionsScoresTheSame)
             auto board = boardFrom(fen, plies);
             expectMirrorEqual(*board, plies);
         }
+    for (const char* fen : extendedTermFens) {
+        auto board = boardFrom(fen, 40);
+        expectMirrorEqual(*board, 40);
+    }
+}
+
+// What the extended terms add to the classic score, from White's side.
+int extendedPart(const std::string& fen)
+{
+    auto board = boardFrom(fen, 40);
+    const int part = evaluate(*board, {}, EvaluationRules::extended()) - evaluate(*board);
+    return board->sideToMove == White ? part : -part;
+}
+
+// A queen and a knight on the squares around a castled king weigh far more
+// than the same pieces elsewhere; without the queen the attack counts for
+// nothing, and only the knight's mobility tells the two apart.
+TEST(Evaluation, TheExtendedTermsCountAnAttackOnTheKingWithTheQueen)
+{
+    const int queenAttack = extendedPart("6k1/5ppp/8/6NQ/8/8/5PPP/6K1 w - - 0 1");
+    const int queenAway = extendedPart("6k1/5ppp/8/7Q/3N4/8/5PPP/6K1 w - - 0 1");
+    EXPECT_GT(queenAttack - queenAway, 50);
+    const int rookAttack = extendedPart("6k1/5ppp/8/6NR/8/8/5PPP/6K1 w - - 0 1");
+    const int rookAway = extendedPart("6k1/5ppp/8/7R/3N4/8/5PPP/6K1 w - - 0 1");
+    EXPECT_LT(rookAttack - rookAway, 0);
+    EXPECT_GT(rookAttack - rookAway, -20);
 }
 
 // Random legal games from a fixed seed, every position compared with its

@@ -70,6 +70,7 @@ const std::string Handshake = "id name vrnchess 1.0\n"
                                 "option name Move Overhead type spin default 50 min 0 max 5000\n"
                                 "option name Search type combo default scaling var scaling var classic\n"
                                 "option name Fitted Weights type check default true\n"
+                                "option name Extended Evaluation type check default true\n"
                                 "option name MultiPV type spin default 1 min 1 max 256\n"
                                 "option name Ponder type check default false\n"
                                 "option name UCI_AnalyseMode type check default false\n"
@@ -490,16 +491,17 @@ TEST(UciDriver, SearchmovesSearchesOnlyThoseMoves)
 TEST(UciDriver, GoMateAnswersOnceTheMateIsFoundAndOtherwiseWaitsForStop)
 {
     UciSession uci;
-    // Rd8 mates; Rb7 and Ra8 mate in two.
+    // Rd8 mates; Rb7 and Ra7 mate in two, and which of them comes first is
+    // the evaluation's choice.
     const struct {
         std::string fen;
         std::string go;
         std::string score;
-        std::string move;
+        std::vector<std::string> moves;
     } found[] = {
-        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go mate 1", "mate 1", "d1d8"},
-        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go mate 4", "mate 1", "d1d8"},
-        {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "go mate 2", "mate 2", "b1b7"},
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go mate 1", "mate 1", {"d1d8"}},
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go mate 4", "mate 1", {"d1d8"}},
+        {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "go mate 2", "mate 2", {"b1b7", "a2a7"}},
     };
     for (const auto& c : found) {
         SCOPED_TRACE(c.go + " on " + c.fen);
@@ -509,7 +511,7 @@ TEST(UciDriver, GoMateAnswersOnceTheMateIsFoundAndOtherwiseWaitsForStop)
         const std::vector<std::string> lines = linesOf(text);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_NE(lines[lines.size() - 2].find(" score " + c.score + " "), std::string::npos) << text;
-        EXPECT_EQ(bestMoveOf(text), c.move);
+        EXPECT_NE(std::find(c.moves.begin(), c.moves.end(), bestMoveOf(text)), c.moves.end()) << text;
     }
     // No mate to find, only a longer one, or one against the side to move:
     // the search goes on as under infinite, and the stop gets the best move
@@ -1240,6 +1242,7 @@ TEST(UciDriver, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
         // As UCI searches and weighs by default.
         console.setSearchRules(SearchRules::scaling());
         console.setEvaluationParameters(fittedWeights());
+        console.setEvaluationRules(EvaluationRules::extended());
         // The same keys: every board draws its own from the generator.
         console.setPosition(uci.engine.position());
         // The driver sets positions up on the input thread, so its search

@@ -221,6 +221,61 @@ TEST(UciWeightOptions, TheScalingSearchPlaysTheFittedWeightsUntilTheUserChoosesW
     EXPECT_EQ(loaded.evaluationParameters(), extremeWeights());
 }
 
+// The scaling search evaluates with the extended terms unless Extended
+// Evaluation is off; the classic search never does, whatever the option,
+// and neither does an engine outside a session.
+TEST(UciWeightOptions, TheScalingSearchEvaluatesWithTheExtendedTermsAsTheOptionSays)
+{
+    const EvaluationRules extended = EvaluationRules::extended();
+    const EvaluationRules classic = EvaluationRules::classic();
+    const struct {
+        const char* input;
+        std::string notes;
+        EvaluationRules rules;
+    } cases[] = {
+        {"", "", extended},
+        {"setoption name Extended Evaluation value false\n", "", classic},
+        {"setoption name extended evaluation value FALSE\nsetoption name Extended Evaluation value true\n", "",
+         extended},
+        {"setoption name Search value classic\n", "", classic},
+        {"setoption name Search value classic\nsetoption name Extended Evaluation value true\n", "", classic},
+        {"setoption name Search value classic\nsetoption name Search value scaling\n", "", extended},
+        {"setoption name Extended Evaluation value false\nsetoption name Search value classic\n"
+         "setoption name Search value scaling\n",
+         "", classic},
+        {"setoption name Extended Evaluation value maybe\n",
+         "info string setoption Extended Evaluation: the value must be true or false; nothing changed\n", extended},
+        {"setoption name Threads value 2\nsetoption name Extended Evaluation value false\n", "", classic},
+    };
+    for (const auto& c : cases) {
+        Engine engine{testLine()};
+        EXPECT_EQ(engine.evaluationRules(), classic);
+        EXPECT_EQ(uciSession(engine, c.input), c.notes) << c.input;
+        EXPECT_EQ(engine.evaluationRules(), c.rules) << c.input;
+        // Weights and terms are chosen apart: the fitted weights stay.
+        EXPECT_EQ(engine.evaluationParameters() == fittedWeights(), engine.searchRules() == SearchRules::scaling())
+            << c.input;
+    }
+}
+
+// The terms follow the engine's searches to every thread and survive a
+// change of weights.
+TEST(UciWeightOptions, TheEvaluationRulesReachEveryThreadAndOutliveNewWeights)
+{
+    Engine engine{testLine()};
+    engine.setEvaluationRules(EvaluationRules::extended());
+    engine.setThreads(3);
+    engine.setEvaluationParameters(extremeWeights());
+    EXPECT_EQ(engine.evaluationRules(), EvaluationRules::extended());
+    EXPECT_EQ(engine.mainSearch().evaluation->parameters, extremeWeights());
+    ASSERT_NE(engine.helperPool(), nullptr);
+    for (int i = 0; i < engine.helperPool()->count(); ++i)
+        EXPECT_EQ(engine.helperPool()->search(i).evaluation->rules, EvaluationRules::extended()) << i;
+    engine.setEvaluationRules(EvaluationRules::classic());
+    for (int i = 0; i < engine.helperPool()->count(); ++i)
+        EXPECT_EQ(engine.helperPool()->search(i).evaluation->rules, EvaluationRules::classic()) << i;
+}
+
 TEST(UciWeightOptions, WeightsFileTakesAWeightsFileOrAPopulationsAverage)
 {
     const std::string folder = makeTemporaryDirectory("uci-weights-file");

@@ -87,6 +87,8 @@ public:
     BusyPositions& busyPositions() { return busyMarks; }
     // Its depth, as the searches of the think watch it.
     const std::atomic<int>& completedDepth() const { return deepestDepth; }
+    // What the tests look into: the search of helper `index`. Only between thinks.
+    const Search& search(int index) const { return *helpers[static_cast<std::size_t>(index)]->search; }
 
 private:
     struct Helper {
