@@ -4,6 +4,7 @@
 #include "vrnchess/eval/weights_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -112,17 +113,19 @@ int evalSpeedMode(int argc, char** argv)
         std::printf("  %s\n", MiddlegameFens[i]);
     }
     long long sum[2] = {};
-    long long ms[2] = {};
+    Clock::duration spent[2] = {};
     for (int round = 0; round < rounds; round += 1000)
         for (int kind = 0; kind < kinds; ++kind) {
             const auto start = Clock::now();
             for (int r = round; r < std::min(rounds, round + 1000); ++r)
                 for (int i = 0; i < PositionCount; ++i)
                     sum[kind] += evaluations[kind]->evaluate(boards[i]);
-            ms[kind] += millisecondsSince(start);
+            spent[kind] += Clock::now() - start;
         }
     const unsigned long long count = static_cast<unsigned long long>(rounds) * PositionCount;
+    long long ms[2] = {};
     for (int kind = 0; kind < kinds; ++kind) {
+        ms[kind] = std::chrono::duration_cast<std::chrono::milliseconds>(spent[kind]).count();
         if (sum[kind] != signature[kind] * rounds) {
             std::fprintf(stderr, "vrnbench: evaluation changed between calls\n");
             return 1;
