@@ -183,7 +183,7 @@ int extendedPart(const std::string& fen)
 
 // A queen and a knight on the squares around a castled king weigh far more
 // than the same pieces elsewhere; without the queen the attack counts for
-// nothing, and only the knight's mobility tells the two apart.
+// nothing, and only the pieces' mobility tells the two apart.
 TEST(Evaluation, TheExtendedTermsCountAnAttackOnTheKingWithTheQueen)
 {
     const int queenAttack = extendedPart("6k1/5ppp/8/6NQ/8/8/5PPP/6K1 w - - 0 1");
@@ -192,7 +192,7 @@ TEST(Evaluation, TheExtendedTermsCountAnAttackOnTheKingWithTheQueen)
     const int rookAttack = extendedPart("6k1/5ppp/8/6NR/8/8/5PPP/6K1 w - - 0 1");
     const int rookAway = extendedPart("6k1/5ppp/8/7R/3N4/8/5PPP/6K1 w - - 0 1");
     EXPECT_LT(rookAttack - rookAway, 0);
-    EXPECT_GT(rookAttack - rookAway, -20);
+    EXPECT_GT(rookAttack - rookAway, -40);
 }
 
 // Random legal games from a fixed seed, every position compared with its

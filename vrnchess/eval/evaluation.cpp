@@ -219,7 +219,8 @@ constexpr std::array<std::int16_t, MaxKingUnits + 1> makeKingDanger()
 constexpr auto KingDanger = makeKingDanger();
 
 // Mobility by the number of squares reached that no enemy pawn attacks and
-// no own piece stands on.
+// no own piece stands on; for bishops and rooks on top of the reach the
+// weighted terms count.
 constexpr std::int32_t KnightMobility[9] = {-30, -20, -8, -2, 3, 8, 13, 17, 20};
 constexpr std::array<std::int32_t, 28> makeQueenMobility()
 {
@@ -229,6 +230,14 @@ constexpr std::array<std::int32_t, 28> makeQueenMobility()
     return mobility;
 }
 constexpr auto QueenMobility = makeQueenMobility();
+
+constexpr std::int32_t BishopMobility[14] = {-20, -14, -8, -4, 0, 3, 6, 9, 12, 14, 16, 18, 19, 20};
+constexpr std::int32_t RookMobility[15] = {-14, -12, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 14};
+// Attack units for each kind of piece that can give a check from a square
+// the king's side does not defend.
+constexpr int QueenCheckUnits = 6;
+constexpr int RookCheckUnits = 5;
+constexpr int MinorCheckUnits = 3;
 
 constexpr int BishopPair = 30;
 constexpr int Tempo = 10;
@@ -443,8 +452,22 @@ int Evaluation::extendedTerms(const Board& board, const PawnEntry& pawns, const 
     int value = side.mobility;
     if (side.bishops >= 2)
         value += BishopPair;
-    if (enemy.queens > 0 && enemy.kingAttackers >= 2)
-        value -= KingDanger[std::min(enemy.kingAttackUnits, MaxKingUnits)];
+    if (enemy.queens > 0 && enemy.kingAttackers >= 2) {
+        // Checks the enemy can give from squares this side does not guard.
+        const int king = board.kingSquare[Color];
+        const Bitboard unguarded = ~(side.attacks.all | board.colorBitboards[Color ^ 1]);
+        const Bitboard diagonal = bishopAttacks(king, board.occupied) & unguarded;
+        const Bitboard straight = rookAttacks(king, board.occupied) & unguarded;
+        int units = enemy.kingAttackUnits;
+        if ((diagonal | straight) & enemy.attacks.queens)
+            units += QueenCheckUnits;
+        if (straight & enemy.attacks.rooks)
+            units += RookCheckUnits;
+        if ((diagonal & enemy.attacks.bishops)
+            || (bitboardTables.knightAttacks[king] & unguarded & enemy.attacks.knights))
+            units += MinorCheckUnits;
+        value -= KingDanger[std::min(units, MaxKingUnits)];
+    }
 
     // Passed pawns count the more, the less piece material the enemy has
     // left to stop them with.
@@ -547,6 +570,8 @@ void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& 
         const Bitboard seen = bishopAttacks(square, occupied);
         maps.bishops |= seen;
         attack(seen, BishopUnits);
+        if constexpr (Extended)
+            mobility += BishopMobility[countFew(seen & safe)];
         const Bitboard reach = bishopAttacks(square, blockers) & ~blockers;
         terms += BishopTable[tableSquare(square, Color)] + countFew(seen & zone) * w.bishopKingZone
                  + countSquares(reach) - 4 + countFew(reach & enemyHeavy) * w.bishopLineOnHeavyPiece;
@@ -562,6 +587,8 @@ void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& 
         const Bitboard seen = rookAttacks(square, occupied);
         maps.rooks |= seen;
         attack(seen, RookUnits);
+        if constexpr (Extended)
+            mobility += RookMobility[countFew(seen & safe)];
         const Bitboard file = FileA << fileOf(square);
         if (!(ownPawns & file))
             terms += enemyPawns & file ? w.rookHalfOpenFile : w.rookOpenFile;

@@ -9,8 +9,9 @@ namespace vrnchess {
 // stronger engines showed missing.
 struct EvaluationRules {
     // King safety from the attacks on the squares around the king and in
-    // front of it, weighted by the attacker's kind and growing with their
-    // square; knight and queen mobility over the squares no enemy pawn
+    // front of it and from the checks the enemy can give on unguarded
+    // squares, weighted by the attacker's kind and growing with their
+    // square; mobility of every piece over the squares no enemy pawn
     // attacks; the bishop pair; a tempo for the side to move; and in the
     // endgame, passed pawns by their rank and the kings' distance to the
     // square in front of them.
