@@ -62,8 +62,8 @@ private:
         int outposts; // knights that no enemy pawn can ever attack
         int terms;    // the piece terms that need neither
         // The extended terms only: the pieces attacking the enemy king's
-        // zone, the weighted count of their attacks there, and the knights'
-        // and queens' mobility.
+        // zone, the weighted count of their attacks there, and the pieces'
+        // mobility.
         int kingAttackers, kingAttackUnits, mobility;
     };
 

@@ -70,6 +70,21 @@ void sortMovesByComparator(Move* moves, int count, PlayContext& context)
 
 namespace {
 
+// The fields of a sort key, highest first: the tactical value, offset so
+// that a negative one sorts below zero; one flag (the promotion for a
+// positive value, the capture for zero); the advanced pawn; the history in
+// the low 32 bits.
+constexpr int TacticalShift = 48;
+constexpr int TacticalOffset = 0x8000;
+constexpr int FlagShift = 47;
+constexpr int AdvancedShift = 46;
+
+constexpr std::uint64_t tacticalField(int tactical)
+{
+    return static_cast<std::uint64_t>(tactical + TacticalOffset) << TacticalShift;
+}
+constexpr int tacticalOf(std::uint64_t key) { return static_cast<int>(key >> TacticalShift) - TacticalOffset; }
+
 // What compareMoves decides without drawing or marking, as one number that
 // is larger for the move that goes first: the tactical value, then for a
 // positive one the promotion, for zero the capture, the advanced pawn and
@@ -77,11 +92,11 @@ namespace {
 inline std::uint64_t sortKey(const Move& m, const HistoryTable& history)
 {
     const int tactical = tacticalValue(m);
-    std::uint64_t key = static_cast<std::uint64_t>(tactical + 0x8000) << 48;
+    std::uint64_t key = tacticalField(tactical);
     if (tactical > 0)
-        key |= std::uint64_t{m.isPromotion != 0} << 47;
+        key |= std::uint64_t{m.isPromotion != 0} << FlagShift;
     if (tactical == 0) {
-        key |= std::uint64_t{m.isCapture != 0} << 47 | std::uint64_t{isAdvancedPawnMove(m)} << 46;
+        key |= std::uint64_t{m.isCapture != 0} << FlagShift | std::uint64_t{isAdvancedPawnMove(m)} << AdvancedShift;
         key |= static_cast<std::uint32_t>(history.scores[m.color][m.from][m.to]) ^ 0x80000000u;
     }
     return key;
@@ -120,7 +135,7 @@ struct RecordTies {
 
     int operator()(std::uint64_t& a, std::uint64_t& b) const
     {
-        const int tactical = static_cast<int>(a >> 48) - 0x8000;
+        const int tactical = tacticalOf(a);
         if (tactical > 0)
             return randomOrder(context->random);
         mark(a);
@@ -177,19 +192,19 @@ std::uint64_t pickKey(const Move& m, const HistoryTable& history)
            | static_cast<std::uint64_t>(pieceKey(m) + 1);
 }
 
-bool isLosingByType(std::uint64_t pickKey) { return (pickKey >> 48) < 0x8000; }
+bool isLosingByType(std::uint64_t pickKey) { return tacticalOf(pickKey) < 0; }
 
 std::uint64_t evenCapturePickKey(const Move& m)
 {
     // Tactical value 0 and a capture, as sortKey gives such a trade; its
     // history bits stay zero and the piece key settles the ties.
-    return std::uint64_t{0x8000} << 48 | std::uint64_t{1} << 47 | static_cast<std::uint64_t>(pieceKey(m) + 1);
+    return tacticalField(0) | std::uint64_t{1} << FlagShift | static_cast<std::uint64_t>(pieceKey(m) + 1);
 }
 
 std::uint64_t killerPickKey(int rank)
 {
     // Tactical value 0, no capture, above every advanced pawn's key.
-    return std::uint64_t{0x8000} << 48 | std::uint64_t{1} << 46 | static_cast<std::uint64_t>(rank) << 40;
+    return tacticalField(0) | std::uint64_t{1} << AdvancedShift | static_cast<std::uint64_t>(rank) << 40;
 }
 
 void sortMoves(Move* moves, int count, PlayContext& context)
