@@ -87,32 +87,48 @@ TEST(TuningPositions, ExtractsQuietPositionsWithTheirResults)
 }
 
 // The error is the mean squared difference between results and the
-// logistic of the scores, computed here position by position from boards.
+// logistic of the scores, computed here position by position from boards,
+// by the evaluation the fit was given: the extended terms, when chosen,
+// score in every position.
 TEST(TexelFit, ErrorIsTheMeanSquaredDifferenceOnAnyNumberOfThreads)
 {
+    for (const EvaluationRules& rules : {EvaluationRules::classic(), EvaluationRules::extended()}) {
+        std::vector<TuningPosition> positions;
+        auto board = std::make_unique<Board>();
+        auto evaluation = std::make_unique<Evaluation>(EvaluationParameters{});
+        evaluation->rules = rules;
+        double expected = 0.0;
+        int n = 0;
+        for (const char* fen : testing_support::perftFens) {
+            ASSERT_TRUE(board->loadFen(fen));
+            if (board->inCheck())
+                continue;
+            board->historyCount = 40;
+            const GameResult result = static_cast<GameResult>(n % 3);
+            positions.push_back(packPosition(*board, 40, result));
+            const int score = evaluation->evaluate(*board);
+            const double white = board->sideToMove == White ? score : -score;
+            const double points = result == GameResult::WhiteWins ? 1.0 : result == GameResult::Draw ? 0.5 : 0.0;
+            const double predicted = 1.0 / (1.0 + std::pow(10.0, -1.3 * white / 400.0));
+            expected += (points - predicted) * (points - predicted);
+            ++n;
+        }
+        expected /= n;
+        const char* name = rules.extendedTerms ? "extended" : "classic";
+        for (const int threads : {1, 3, 64})
+            EXPECT_NEAR(TexelFit(positions, threads, rules).error(EvaluationParameters{}, 1.3), expected, 1e-12)
+                << name << ", " << threads << " threads";
+        EXPECT_EQ(TexelFit({}, 2, rules).error(EvaluationParameters{}, 1.0), 0.0) << name;
+    }
+    // Not the same error for both, or the test above could not tell them apart.
     std::vector<TuningPosition> positions;
     auto board = std::make_unique<Board>();
-    auto evaluation = std::make_unique<Evaluation>(EvaluationParameters{});
-    double expected = 0.0;
-    int n = 0;
     for (const char* fen : testing_support::perftFens) {
         ASSERT_TRUE(board->loadFen(fen));
-        if (board->inCheck())
-            continue;
-        board->historyCount = 40;
-        const GameResult result = static_cast<GameResult>(n % 3);
-        positions.push_back(packPosition(*board, 40, result));
-        const int score = evaluation->evaluate(*board);
-        const double white = board->sideToMove == White ? score : -score;
-        const double points = result == GameResult::WhiteWins ? 1.0 : result == GameResult::Draw ? 0.5 : 0.0;
-        const double predicted = 1.0 / (1.0 + std::pow(10.0, -1.3 * white / 400.0));
-        expected += (points - predicted) * (points - predicted);
-        ++n;
+        positions.push_back(packPosition(*board, 40, GameResult::Draw));
     }
-    expected /= n;
-    for (const int threads : {1, 3, 64})
-        EXPECT_NEAR(TexelFit(positions, threads).error(EvaluationParameters{}, 1.3), expected, 1e-12) << threads;
-    EXPECT_EQ(TexelFit({}, 2).error(EvaluationParameters{}, 1.0), 0.0);
+    EXPECT_NE(TexelFit(positions, 1).error(EvaluationParameters{}, 1.3),
+              TexelFit(positions, 1, EvaluationRules::extended()).error(EvaluationParameters{}, 1.3));
 }
 
 // Results drawn from a known weight set: the fit of k finds the scale the

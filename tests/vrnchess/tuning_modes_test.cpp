@@ -82,6 +82,32 @@ TEST(TuningModes, TexelResumesFromItsCheckpoint)
     EXPECT_EQ(status, 1);
     EXPECT_NE(refused.find("remove the checkpoint to start afresh"), std::string::npos) << refused;
 
+    // With the extended terms: the fit of those same games is another fit,
+    // and neither kind goes on from the other's checkpoint.
+    const std::string extended =
+        bench(directory, "texel ext.txt g.pgn --extended --threads 2 --passes 2 --skip-plies 8", &status);
+    ASSERT_EQ(status, 0) << extended;
+    EXPECT_NE(extended.find("texel pass 2:"), std::string::npos) << extended;
+    EXPECT_NE(fileText(directory + "/ext.txt").find("positions with the extended terms: pass 2"), std::string::npos);
+    const WeightsRead e = readWeightsFile(directory + "/ext.txt");
+    ASSERT_TRUE(e.ok) << e.error;
+    bench(directory, "texel two.txt g.pgn --threads 2 --passes 2 --skip-plies 8");
+    const WeightsRead c = readWeightsFile(directory + "/two.txt");
+    ASSERT_TRUE(c.ok) << c.error;
+    EXPECT_NE(e.weights, c.weights);
+    const std::string mixed[][3] = {{"ext.txt", "", "made with the extended terms"},
+                                    {"two.txt", " --extended", "made without the extended terms"}};
+    for (const auto& [file, flag, message] : mixed) {
+        const std::string mixedUp =
+            bench(directory, "texel " + file + " g.pgn --passes 4 --skip-plies 8" + flag, &status);
+        EXPECT_EQ(status, 1) << file << flag;
+        EXPECT_NE(mixedUp.find(message), std::string::npos) << mixedUp;
+    }
+    EXPECT_NE(bench(directory, "texel ext.txt g.pgn --extended --passes 3 --skip-plies 8", &status)
+                  .find("texel goes on from ext.txt.checkpoint: pass 2"),
+              std::string::npos);
+    EXPECT_EQ(status, 0);
+
     // The match reads the file and plays the pairs asked for.
     std::ofstream(directory + "/openings.txt") << "e2e4 e7e5\nd2d4 d7d5\n";
     const std::string match = bench(directory, "versus whole.txt --openings openings.txt --games 4 --nodes 300 "

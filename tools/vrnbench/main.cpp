@@ -58,7 +58,8 @@ constexpr Mode modes[] = {
     {"openings", "openings COUNT [--plies P] [--balance CP] [--depth D] [--seed S]", vrnbench::openingsMode},
     {"games", "games FILE COUNT [--nodes N] [--threads T] [--openings FILE | --plies P] [--seed S] [--weights FILE]",
      vrnbench::gamesMode},
-    {"texel", "texel WEIGHTS GAMES.pgn... [--threads T] [--skip-plies N] [--step S] [--passes N] [--start WEIGHTS]",
+    {"texel", "texel WEIGHTS GAMES.pgn... [--threads T] [--skip-plies N] [--step S] [--passes N] [--start WEIGHTS] "
+              "[--extended]",
      vrnbench::texelMode},
     {"versus", "versus WEIGHTS --openings FILE [--against WEIGHTS] [--games N] [--ms MS | --nodes N] [--threads T] "
                "[--sprt ELO0,ELO1] [--pgn FILE]",

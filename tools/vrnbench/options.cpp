@@ -8,7 +8,8 @@
 
 namespace vrnbench {
 
-bool ModeOptions::parse(int argc, char** argv, const std::vector<std::string>& known)
+bool ModeOptions::parse(int argc, char** argv, const std::vector<std::string>& known,
+                        const std::vector<std::string>& switches)
 {
     for (int a = 1; a < argc; ++a) {
         const std::string word = argv[a];
@@ -17,6 +18,10 @@ bool ModeOptions::parse(int argc, char** argv, const std::vector<std::string>& k
             continue;
         }
         const std::string name = word.substr(2);
+        if (std::find(switches.begin(), switches.end(), name) != switches.end()) {
+            named.emplace_back(name, std::string());
+            continue;
+        }
         if (std::find(known.begin(), known.end(), name) == known.end()) {
             std::fprintf(stderr, "vrnbench %s: unknown option %s\n", argv[0], word.c_str());
             return false;

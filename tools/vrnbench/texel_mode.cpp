@@ -34,6 +34,9 @@ struct Checkpoint {
     int step = 0;
     int pass = 0;
     std::size_t positions = 0;
+    // Written only for a fit with the extended terms, so that a classic
+    // checkpoint stays as it was and neither fit goes on from the other's.
+    bool extended = false;
 };
 
 bool readCheckpoint(const std::string& path, Checkpoint& checkpoint)
@@ -53,6 +56,11 @@ bool readCheckpoint(const std::string& path, Checkpoint& checkpoint)
             pass = static_cast<bool>(in >> checkpoint.pass);
         else if (name == "positions")
             positions = static_cast<bool>(in >> checkpoint.positions);
+        else if (name == "evaluation") {
+            std::string terms;
+            in >> terms;
+            checkpoint.extended = terms == "extended";
+        }
         else
             in.ignore(1 << 20, '\n');
     }
@@ -68,6 +76,8 @@ bool writeCheckpoint(const std::string& path, const Checkpoint& checkpoint, doub
         std::snprintf(k, sizeof k, "%.17g", checkpoint.k);
         out << CheckpointHeader << "\nk " << k << "\nstep " << checkpoint.step << "\npass " << checkpoint.pass
             << "\npositions " << checkpoint.positions << "\nerror " << error << '\n';
+        if (checkpoint.extended)
+            out << "evaluation extended\n";
         if (!out)
             return false;
     }
@@ -82,11 +92,11 @@ bool writeCheckpoint(const std::string& path, const Checkpoint& checkpoint, doub
 int texelMode(int argc, char** argv)
 {
     ModeOptions options;
-    if (!options.parse(argc, argv, {"threads", "skip-plies", "checkpoint", "passes", "step", "start"}))
+    if (!options.parse(argc, argv, {"threads", "skip-plies", "checkpoint", "passes", "step", "start"}, {"extended"}))
         return 2;
     if (options.positional.size() < 2) {
         std::fprintf(stderr, "usage: vrnbench texel WEIGHTS GAMES.pgn... [--threads T] [--skip-plies N] "
-                             "[--step S] [--passes N] [--start WEIGHTS] [--checkpoint FILE]\n");
+                             "[--step S] [--passes N] [--start WEIGHTS] [--checkpoint FILE] [--extended]\n");
         return 2;
     }
     int threads = 1;
@@ -96,6 +106,10 @@ int texelMode(int argc, char** argv)
         !options.integer("step", 1, 64, step) || !options.integer("passes", 0, 1000000, passes) ||
         !weightsOption(options, "start", start))
         return 2;
+    // With the extended terms, as the UCI scaling search plays by default:
+    // both the choice of quiet positions and the fit evaluate with them.
+    const bool extended = options.has("extended");
+    const EvaluationRules rules = extended ? EvaluationRules::extended() : EvaluationRules::classic();
     const std::string weightsPath = options.positional[0];
     const std::string checkpointPath = options.text("checkpoint", weightsPath + ".checkpoint");
     const auto began = Clock::now();
@@ -133,6 +147,7 @@ int texelMode(int argc, char** argv)
     const auto extract = [&](int part) {
         PlayContext line;
         auto search = std::make_unique<Search>(line, EvaluationParameters{});
+        search->evaluation->rules = rules;
         auto board = std::make_unique<Board>();
         for (std::size_t g; (g = nextGame.fetch_add(1)) < games.size();)
             extractPositions(games[g], filter, *search, *board,
@@ -153,14 +168,20 @@ int texelMode(int argc, char** argv)
     std::printf("texel %zu quiet positions (%zu fitted, %zu kept out to check), %lld ms\n", positionCount,
                 fitPositions.size(), checkPositions.size(), millisecondsSince(began));
     std::fflush(stdout);
-    const TexelFit fit(std::move(fitPositions), threads);
-    const TexelFit check(std::move(checkPositions), threads);
+    const TexelFit fit(std::move(fitPositions), threads, rules);
+    const TexelFit check(std::move(checkPositions), threads, rules);
 
     TexelState state;
     state.weights = start;
     Checkpoint checkpoint;
     if (readCheckpoint(checkpointPath, checkpoint)) {
         std::string error;
+        if (checkpoint.extended != extended) {
+            std::fprintf(stderr, "vrnbench: the checkpoint %s was made %s the extended terms: give --extended as "
+                                 "it was given, or remove the checkpoint to start afresh\n",
+                         checkpointPath.c_str(), checkpoint.extended ? "with" : "without");
+            return 1;
+        }
         if (checkpoint.positions != positionCount) {
             std::fprintf(stderr, "vrnbench: the checkpoint %s was made from %zu positions, these games give %zu: "
                                  "give the same games, or remove the checkpoint to start afresh\n",
@@ -189,10 +210,10 @@ int texelMode(int argc, char** argv)
     bool saved = true;
     texelSearch(fit, state, static_cast<int>(passes), [&](const TexelState& now, int moved) {
         std::string error;
-        checkpoint = {now.k, now.step, now.pass, positionCount};
-        char note[160];
-        std::snprintf(note, sizeof note, "fitted by vrnbench texel to %zu positions: pass %d, k %.4f, error %.7f",
-                      positionCount, now.pass, now.k, now.error);
+        checkpoint = {now.k, now.step, now.pass, positionCount, extended};
+        char note[192];
+        std::snprintf(note, sizeof note, "fitted by vrnbench texel to %zu positions%s: pass %d, k %.4f, error %.7f",
+                      positionCount, extended ? " with the extended terms" : "", now.pass, now.k, now.error);
         if (!saveWeightsFile(weightsPath, now.weights, note, error) ||
             !writeCheckpoint(checkpointPath, checkpoint, now.error)) {
             std::fprintf(stderr, "vrnbench: could not save the fit (%s): the pass is lost\n",
@@ -206,7 +227,10 @@ int texelMode(int argc, char** argv)
     });
     if (state.pass == 0) {
         std::string error;
-        if (!saveWeightsFile(weightsPath, state.weights, "vrnbench texel, before any pass", error)) {
+        if (!saveWeightsFile(weightsPath, state.weights,
+                             extended ? "vrnbench texel with the extended terms, before any pass"
+                                      : "vrnbench texel, before any pass",
+                             error)) {
             std::fprintf(stderr, "vrnbench: %s\n", error.c_str());
             saved = false;
         }

@@ -8,8 +8,8 @@
 
 namespace vrnchess {
 
-TexelFit::TexelFit(std::vector<TuningPosition> chosen, int threadCount)
-    : positions(std::move(chosen)), threads(threadCount < 1 ? 1 : threadCount)
+TexelFit::TexelFit(std::vector<TuningPosition> chosen, int threadCount, EvaluationRules evaluationRules)
+    : positions(std::move(chosen)), threads(threadCount < 1 ? 1 : threadCount), rules(evaluationRules)
 {
 }
 
@@ -22,6 +22,7 @@ double TexelFit::error(const EvaluationParameters& weights, double k) const
     const double scale = -k * std::log(10.0) / 400.0;
     const auto run = [&](int part) {
         auto evaluation = std::make_unique<Evaluation>(weights);
+        evaluation->rules = rules;
         auto board = std::make_unique<Board>();
         const std::size_t begin = positions.size() * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
         const std::size_t end = positions.size() * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vrnchess/eval/evaluation_parameters.h"
+#include "vrnchess/eval/evaluation_rules.h"
 #include "vrnchess/tuning/tuning_positions.h"
 
 #include <functional>
@@ -15,8 +16,11 @@ namespace vrnchess {
 // are played: the fit only evaluates.
 class TexelFit {
 public:
-    // Evaluations of one error run on `threads` threads at once.
-    TexelFit(std::vector<TuningPosition> positions, int threads);
+    // Evaluations of one error run on `threads` threads at once, by the
+    // terms `rules` choose: weights fitted without the extended terms count
+    // again what those terms already score when they are played with them.
+    TexelFit(std::vector<TuningPosition> positions, int threads,
+             EvaluationRules rules = EvaluationRules::classic());
 
     double error(const EvaluationParameters& weights, double k) const;
     // The k that makes `weights`' error smallest (to 1e-4, in 0.05..5): the
@@ -29,6 +33,7 @@ public:
 private:
     std::vector<TuningPosition> positions;
     int threads;
+    EvaluationRules rules;
 };
 
 // Where a local search stands; all of it goes to the checkpoint.
