@@ -346,5 +346,90 @@ TEST_F(SelectiveSearchTest, ExchangeOrderingRanksCapturesByTheExchange)
     }
 }
 
+// The continuation history ranks a quiet move by how it did in reply to the
+// move just played (back 1, the opponent's) or to the side's own move before
+// it (back 2): a reply it favours after that move goes before a rival the
+// butterfly history favours, after that move only (not after another one
+// to a different square), and not at all without the rule.
+TEST_F(SelectiveSearchTest, ContinuationHistoryRanksTheReplyToTheMoveBefore)
+{
+    struct Case {
+        std::vector<const char*> line; // from the start position
+        std::vector<const char*> otherLine; // the same last mover, other squares
+        int back;
+        const char* reply;
+        const char* rival;
+    } const cases[] = {
+        {{"e2e4"}, {"d2d4"}, 1, "g8f6", "b8c6"},
+        {{"e2e4", "e7e5"}, {"d2d4", "e7e5"}, 2, "g1f3", "b1c3"},
+        {{"g1f3", "d7d5"}, {"g1f3", "d7d6"}, 1, "b1a3", "a2a3"},
+    };
+    const auto play = [&](const std::vector<const char*>& line) {
+        load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        Move last{};
+        for (const char* text : line) {
+            last = moveFromText(*board, text);
+            EXPECT_FALSE(last.isNone()) << text;
+            board->makeMove(last);
+        }
+        return last;
+    };
+    // Whether `reply` is picked before `rival`.
+    const auto replyFirst = [&](const char* reply, const char* rival) {
+        MoveList list;
+        generateMoves(*board, list);
+        std::uint64_t keys[MoveListCapacity];
+        search->rankForPicking(*board, list, 0, keys);
+        for (int k = 0; k < list.count; ++k)
+            search->pickNext(list, k, keys);
+        int replyAt = -1, rivalAt = -1;
+        for (int i = 0; i < list.count; ++i) {
+            const std::string text = moveToText(list.moves[i]);
+            replyAt = text == reply ? i : replyAt;
+            rivalAt = text == rival ? i : rivalAt;
+        }
+        EXPECT_GE(replyAt, 0) << reply;
+        EXPECT_GE(rivalAt, 0) << rival;
+        return replyAt < rivalAt;
+    };
+    for (const Case& c : cases) {
+        for (const bool rule : {true, false}) {
+            SetUp(); // the scaling rules
+            if (!rule)
+                search->rules.continuationHistory = false;
+            play(c.line);
+            const Move earlier = board->history[board->historyCount - c.back].move;
+            const Move reply = moveFromText(*board, c.reply);
+            const Move rival = moveFromText(*board, c.rival);
+            testLine().history.scores[rival.color][rival.from][rival.to] = 2000;
+            testLine().history.continuation->row(c.back, earlier).scores[reply.pieceType][reply.to] = 6000;
+            EXPECT_EQ(replyFirst(c.reply, c.rival), rule) << c.reply << " after " << c.line.back() << " rule " << rule;
+            play(c.otherLine);
+            EXPECT_FALSE(replyFirst(c.reply, c.rival)) << c.reply << " after " << c.otherLine.back();
+        }
+    }
+}
+
+// The search fills the continuation history, and a line whose history is
+// cleared searches as a new one: that too starts empty again, as the
+// tuner's and the test games' repeatable games need.
+TEST_F(SelectiveSearchTest, ClearedHistorySearchesAsANewLine)
+{
+    const char* const first = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 2 8";
+    const char* const other = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    load(first);
+    deepen(6);
+    const std::int64_t fresh = search->totalNodes;
+    const ContinuationHistory& filled = *testLine().history.continuation;
+    const auto* entries = &filled.after[0][0][0].scores[0][0];
+    EXPECT_TRUE(std::any_of(entries, entries + sizeof filled / sizeof *entries, [](std::int16_t e) { return e != 0; }));
+    load(other);
+    deepen(6);
+    SetUp();
+    load(first);
+    deepen(6);
+    EXPECT_EQ(search->totalNodes, fresh);
+}
+
 } // namespace
 } // namespace vrnchess

@@ -2,6 +2,10 @@
 
 #include "vrnchess/board/types.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace vrnchess {
 
 namespace {
@@ -89,7 +93,8 @@ constexpr int tacticalOf(std::uint64_t key) { return static_cast<int>(key >> Tac
 // is larger for the move that goes first: the tactical value, then for a
 // positive one the promotion, for zero the capture, the advanced pawn and
 // the history. Two moves with equal keys reach the comparator's ties.
-inline std::uint64_t sortKey(const Move& m, const HistoryTable& history)
+// With `followed`, a quiet move's history adds its continuation scores.
+inline std::uint64_t sortKey(const Move& m, const HistoryTable& history, const FollowedMoves* followed = nullptr)
 {
     const int tactical = tacticalValue(m);
     std::uint64_t key = tacticalField(tactical);
@@ -97,7 +102,14 @@ inline std::uint64_t sortKey(const Move& m, const HistoryTable& history)
         key |= std::uint64_t{m.isPromotion != 0} << FlagShift;
     if (tactical == 0) {
         key |= std::uint64_t{m.isCapture != 0} << FlagShift | std::uint64_t{isAdvancedPawnMove(m)} << AdvancedShift;
-        key |= static_cast<std::uint32_t>(history.scores[m.color][m.from][m.to]) ^ 0x80000000u;
+        std::int32_t h = history.scores[m.color][m.from][m.to];
+        // A score the classic rule grew may lie near the edge of its type.
+        if (followed && !m.isCapture) {
+            using Limits = std::numeric_limits<std::int32_t>;
+            h = static_cast<std::int32_t>(
+                std::clamp<std::int64_t>(std::int64_t{h} + followed->scoreOf(m), Limits::min(), Limits::max()));
+        }
+        key |= static_cast<std::uint32_t>(h) ^ 0x80000000u;
     }
     return key;
 }
@@ -184,12 +196,23 @@ void mergeRecords(std::uint64_t* items, std::uint64_t* scratch, int count, Recor
 
 } // namespace
 
-std::uint64_t pickKey(const Move& m, const HistoryTable& history)
+namespace {
+
+inline std::uint64_t pickKeyOf(const Move& m, const HistoryTable& history, const FollowedMoves* followed)
 {
     // The history's 32 bits move up to make room below for the piece key.
-    const std::uint64_t key = sortKey(m, history);
+    const std::uint64_t key = sortKey(m, history, followed);
     return (key & ~std::uint64_t{0xFFFFFFFF}) | (key & 0xFFFFFFFF) << PickHistoryShift
            | static_cast<std::uint64_t>(pieceKey(m) + 1);
+}
+
+} // namespace
+
+std::uint64_t pickKey(const Move& m, const HistoryTable& history) { return pickKeyOf(m, history, nullptr); }
+
+std::uint64_t pickKey(const Move& m, const HistoryTable& history, const FollowedMoves& followed)
+{
+    return pickKeyOf(m, history, &followed);
 }
 
 bool isLosingByType(std::uint64_t pickKey) { return tacticalOf(pickKey) < 0; }

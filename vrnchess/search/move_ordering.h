@@ -69,6 +69,9 @@ void sortMoves(Move* moves, int count, PlayContext& context);
 // settled by the piece key and then the list's order instead of the
 // generator, and no move marked.
 std::uint64_t pickKey(const Move& m, const HistoryTable& history);
+// The same with a quiet move's history raised (or lowered) by its scores in
+// the continuation rows of the moves the position follows.
+std::uint64_t pickKey(const Move& m, const HistoryTable& history, const FollowedMoves& followed);
 // The rank of a quiet move promoted as the newest killer (rank 2) or the
 // other (1): after every capture of tactical value 0 and before every other
 // quiet move.

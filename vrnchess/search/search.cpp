@@ -300,6 +300,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     // The quiet moves searched so far, which lose history when a later one refutes the position.
     std::uint8_t quietsSearched[MoveListCapacity];
     int quietCount = 0;
+    const FollowedMoves followed = followedMoves(board);
 
     if (rules.internalReduction && !hasFirstMove && depth >= InternalReductionDepth)
         --depth;
@@ -353,7 +354,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         const bool quiet = !m.isCapture && !m.isPromotion;
         const bool late = rules.lateMoveReductions && k >= LateMoveIndex && depth >= LateMoveDepth
                           && extension == 0 && !inCheck && quiet && !m.givesCheck;
-        const int reduction = late ? lateMoveReductionOf(m, depth, k, pvNode) : 0;
+        const int reduction = late ? lateMoveReductionOf(m, depth, k, pvNode, followed) : 0;
         const bool reduced = reduction > 0;
         int s = 0;
         if (reduced)
@@ -383,7 +384,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
                     if (rules.killerMoves)
                         rememberKiller(m);
                     if (rules.historyGravity)
-                        rewardRefutation(list, m, quietsSearched, quietCount, depth);
+                        rewardRefutation(list, m, quietsSearched, quietCount, depth, followed);
                 }
                 storeResult(key, depth, s, m, LowerBound);
                 return s;
@@ -571,7 +572,7 @@ void Search::keepRootLine(Board& board, int score)
     bestLine[0].value = static_cast<std::int16_t>(score);
 }
 
-int Search::lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode) const
+int Search::lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode, const FollowedMoves& followed) const
 {
     int r = lateMoveReduction(depth, index);
     if (!rules.historyReductions)
@@ -581,20 +582,39 @@ int Search::lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode
     const Move* k = killers[std::min(ply, MaxPly - 1)];
     if (sameKiller(m, k[0]) || sameKiller(m, k[1]))
         --r;
-    r -= context->history.scores[m.color][m.from][m.to] / HistoryPerReducedPly;
+    // 64 bits: a history the classic rule grew may lie near the edge of its type.
+    r -= static_cast<int>((std::int64_t{context->history.scores[m.color][m.from][m.to]} + followed.scoreOf(m))
+                          / HistoryPerReducedPly);
     return r;
 }
 
 void Search::rewardRefutation(const MoveList& list, const Move& refutation, const std::uint8_t* quiets,
-                              int quietCount, int depth)
+                              int quietCount, int depth, const FollowedMoves& followed)
 {
     const int bonus = historyBonus(depth);
     HistoryTable& history = context->history;
-    history.addWithGravity(refutation.color, refutation.from, refutation.to, bonus);
-    for (int q = 0; q < quietCount; ++q) {
-        const Move& m = list.moves[quiets[q]];
-        history.addWithGravity(m.color, m.from, m.to, -bonus);
+    const auto add = [&](const Move& m, int change) {
+        history.addWithGravity(m.color, m.from, m.to, change);
+        for (PieceSquareScores* row : followed.rows)
+            if (row)
+                addWithGravityTo(row->scores[m.pieceType][m.to], change, HistoryTable::GravityBound);
+    };
+    add(refutation, bonus);
+    for (int q = 0; q < quietCount; ++q)
+        add(list.moves[quiets[q]], -bonus);
+}
+
+FollowedMoves Search::followedMoves(const Board& board) const
+{
+    FollowedMoves followed;
+    if (!rules.continuationHistory)
+        return followed;
+    for (int back = 1; back <= 2 && back <= board.historyCount; ++back) {
+        const HistoryEntry& entry = board.history[board.historyCount - back];
+        if (!entry.isNullMove)
+            followed.rows[back - 1] = &context->history.continuation->row(back, entry.move);
     }
+    return followed;
 }
 
 void Search::rememberKiller(const Move& move)
@@ -646,9 +666,10 @@ bool Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
 void Search::rankForPicking(const Board& board, const MoveList& list, int first, std::uint64_t* keys) const
 {
     const Move* k = killers[std::min(ply, MaxPly - 1)];
+    const FollowedMoves followed = followedMoves(board);
     for (int j = first; j < list.count; ++j) {
         const Move& m = list.moves[j];
-        keys[j] = pickKey(m, context->history);
+        keys[j] = rules.continuationHistory ? pickKey(m, context->history, followed) : pickKey(m, context->history);
         if (m.isCapture || m.isPromotion || m.givesCheck) {
             // A capture by a piece worth more than its victim ranks below
             // the quiet moves, though its victim is often won for nothing.

@@ -66,6 +66,8 @@ public:
     // killers ranked after captures and checks (under rules.exchangeOrdering
     // also after the captures that do not lose on the board's exchange);
     // then the best of those from `next` on brought to `next`.
+    // Under rules.continuationHistory a quiet move's history counts its
+    // continuation scores after the moves that led to the board.
     void rankForPicking(const Board& board, const MoveList& list, int first, std::uint64_t* keys) const;
     static void pickNext(MoveList& list, int next, std::uint64_t* keys);
     // The killers of `atPly` found in the list, moved to the head of its
@@ -164,11 +166,15 @@ private:
     // list; false, with the list as it was, where there is none.
     bool bringFirstMoveToFront(MoveList& list, int atPly, std::uint64_t key);
     // The plies a late quiet move is searched shallower by.
-    int lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode) const;
+    int lateMoveReductionOf(const Move& m, int depth, int index, bool pvNode, const FollowedMoves& followed) const;
     // Under rules.historyGravity: the refutation of a position gains
-    // history, the quiet moves searched before it lose as much.
+    // history, the quiet moves searched before it lose as much; in the
+    // continuation rows of `followed` too.
     void rewardRefutation(const MoveList& list, const Move& refutation, const std::uint8_t* quiets,
-                          int quietCount, int depth);
+                          int quietCount, int depth, const FollowedMoves& followed);
+    // Under rules.continuationHistory the continuation rows of the last two
+    // moves that led to the board; none otherwise.
+    FollowedMoves followedMoves(const Board& board) const;
     // bestLine, its shown part and its score from row 0 of the line table.
     void keepRootLine(Board& board, int score);
     // Mates go into the table counted from this position, not from the root.

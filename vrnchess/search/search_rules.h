@@ -86,6 +86,13 @@ struct SearchRules {
     // the static exchange is ranked with the even trades, before the killers,
     // instead of after the quiet moves.
     bool exchangeOrdering = false;
+    // With the gravity rule, a quiet move also keeps a score in reply to the
+    // opponent's last move and to the side's own move before it (the
+    // continuation history), moved as its history is; the lazy ordering and
+    // the history's reductions count it with the history. The butterfly
+    // history mixes the same move's worth from every position; the reply to
+    // a given move is what refutes most of them once it has been played.
+    bool continuationHistory = false;
 
     bool operator==(const SearchRules&) const = default;
 
@@ -113,7 +120,7 @@ struct SearchRules {
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
         r.deltaPruning = r.historyGravity = r.historyReductions = r.quiescenceTable = true;
         r.lazyOrdering = r.improvingTrend = r.stabilityTiming = r.forcedMoveAtOnce = true;
-        r.quiescenceEvasions = r.exchangeOrdering = true;
+        r.quiescenceEvasions = r.exchangeOrdering = r.continuationHistory = true;
         return r;
     }
 };
