@@ -244,9 +244,9 @@ constexpr int Tempo = 10;
 // A passed pawn in the endgame by its rank from its own side (from the
 // fourth on), besides the kings' distance to the square in front of it,
 // weighed by how far it has come.
-constexpr std::int32_t PassedEndgameRank[8] = {0, 0, 0, 10, 25, 45, 70, 0};
-constexpr int EnemyKingDistance = 5;
-constexpr int OwnKingDistance = 2;
+constexpr std::int32_t PassedEndgameRank[8] = {0, 0, 0, 25, 63, 113, 175, 0};
+constexpr int EnemyKingDistance = 13;
+constexpr int OwnKingDistance = 5;
 
 constexpr int mirror(int square) { return square ^ 56; }
 
