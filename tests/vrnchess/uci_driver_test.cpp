@@ -49,7 +49,7 @@ std::string maxThreadsText() { return std::to_string(std::max(std::thread::hardw
 std::string weightOptionsText()
 {
     std::string text = "option name Weights File type string default <empty>\n";
-    const EvaluationParameters defaults = fittedWeights();
+    const EvaluationParameters defaults = extendedFittedWeights();
     for (int index = 0; index < TunableCount; ++index)
         text += "option name " + std::string(tunables[index].name) + " type spin default " +
                 std::to_string(defaults.getTunable(index)) + " min " + std::to_string(tunables[index].low) +
@@ -1241,7 +1241,7 @@ TEST(UciDriver, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
         Engine console{line};
         // As UCI searches and weighs by default.
         console.setSearchRules(SearchRules::scaling());
-        console.setEvaluationParameters(fittedWeights());
+        console.setEvaluationParameters(extendedFittedWeights());
         console.setEvaluationRules(EvaluationRules::extended());
         // The same keys: every board draws its own from the generator.
         console.setPosition(uci.engine.position());

@@ -137,25 +137,25 @@ TEST(UciWeightOptions, SetsAWeightInItsRangeAndRefusesTheRest)
         int doubledPawn;
         int isolatedPawn3;
     } cases[] = {
-        // The session starts on the fitted weights: doubledPawn -19, isolatedPawn[3] -13.
-        {"setoption name doubledPawn value -55", "", -55, -13},
-        {"setoption name DOUBLEDPAWN value 0", "", 0, -13},
-        {"setoption name isolatedPawn[3] value -1", "", -19, -1},
-        {"setoption name doubledPawn value -100", "", -100, -13},
+        // The session starts on the weights fitted with the extended terms: doubledPawn -18, isolatedPawn[3] -36.
+        {"setoption name doubledPawn value -55", "", -55, -36},
+        {"setoption name DOUBLEDPAWN value 0", "", 0, -36},
+        {"setoption name isolatedPawn[3] value -1", "", -18, -1},
+        {"setoption name doubledPawn value -100", "", -100, -36},
         {"setoption name doubledPawn value 1",
-         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -19, -13},
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -18, -36},
         {"setoption name doubledPawn value -101",
-         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -19, -13},
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -18, -36},
         {"setoption name doubledPawn value abc",
-         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -19, -13},
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -18, -36},
         {"setoption name doubledPawn value -5.5",
-         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -19, -13},
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -18, -36},
         {"setoption name doubledPawn",
-         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -19, -13},
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -18, -36},
         {"setoption name doubledPawn value -99999999999999999999",
-         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -19, -13},
+         "info string setoption doubledPawn: the value must be a whole number from -100 to 0\n", -18, -36},
         {"setoption name pawnValue value 90", "info string setoption: unknown option pawnValue; nothing changed\n",
-         -19, -13},
+         -18, -36},
     };
     for (const auto& c : cases) {
         Engine engine{testLine()};
@@ -166,41 +166,64 @@ TEST(UciWeightOptions, SetsAWeightInItsRangeAndRefusesTheRest)
     }
 }
 
-// The fitted weights are the ones of docs/texel-weights.txt, which says how they were made.
-TEST(FittedWeights, AreTheWeightsOfTheFileThatRecordsThem)
+// The fitted weights are the ones of the files that say how they were made.
+TEST(FittedWeights, AreTheWeightsOfTheFilesThatRecordThem)
 {
-    const WeightsRead read = readWeightsFile(std::string(VRNCHESS_SOURCE_DIR) + "/docs/texel-weights.txt");
-    ASSERT_TRUE(read.ok) << read.error;
-    EXPECT_EQ(fittedWeights(), read.weights);
-    EXPECT_NE(fittedWeights(), EvaluationParameters{});
+    const struct {
+        const char* file;
+        EvaluationParameters weights;
+    } cases[] = {
+        {"/docs/texel-weights.txt", fittedWeights()},
+        {"/docs/texel-weights-extended.txt", extendedFittedWeights()},
+    };
+    for (const auto& c : cases) {
+        const WeightsRead read = readWeightsFile(std::string(VRNCHESS_SOURCE_DIR) + c.file);
+        ASSERT_TRUE(read.ok) << c.file << ": " << read.error;
+        EXPECT_EQ(c.weights, read.weights) << c.file;
+        EXPECT_NE(c.weights, EvaluationParameters{}) << c.file;
+    }
+    EXPECT_NE(fittedWeights(), extendedFittedWeights());
 }
 
-// A session plays the fitted weights with the scaling search and the
-// defaults with the classic one, as the Fitted Weights option says, until
-// the user puts weights of their own in use: at the console before "uci",
-// by a weights file or by a weight option. Those then stay whatever the
-// search.
+// A session plays the fitted weights with the scaling search (those fitted
+// beside the extended terms while they are on) and the defaults with the
+// classic one, as the Fitted Weights option says, until the user puts
+// weights of their own in use: at the console before "uci", by a weights
+// file or by a weight option. Those then stay whatever the search.
 TEST(UciWeightOptions, TheScalingSearchPlaysTheFittedWeightsUntilTheUserChoosesWeights)
 {
-    EvaluationParameters fittedWithOneChange = fittedWeights();
+    EvaluationParameters fittedWithOneChange = extendedFittedWeights();
     fittedWithOneChange.doubledPawn = -55;
     const struct {
         const char* input;
         std::string notes;
         EvaluationParameters weights;
     } cases[] = {
-        {"", "", fittedWeights()},
+        {"", "", extendedFittedWeights()},
         {"setoption name Search value classic\n", "", EvaluationParameters{}},
-        {"setoption name Search value classic\nsetoption name Search value scaling\n", "", fittedWeights()},
+        {"setoption name Search value classic\nsetoption name Search value scaling\n", "", extendedFittedWeights()},
         {"setoption name Fitted Weights value false\n", "", EvaluationParameters{}},
-        {"setoption name fitted weights value FALSE\nsetoption name Fitted Weights value true\n", "", fittedWeights()},
+        {"setoption name fitted weights value FALSE\nsetoption name Fitted Weights value true\n", "",
+         extendedFittedWeights()},
+        {"setoption name Extended Evaluation value false\n", "", fittedWeights()},
+        {"setoption name Extended Evaluation value false\nsetoption name Extended Evaluation value true\n", "",
+         extendedFittedWeights()},
+        {"setoption name Extended Evaluation value false\nsetoption name Fitted Weights value false\n", "",
+         EvaluationParameters{}},
+        {"setoption name Extended Evaluation value false\nsetoption name Search value classic\n"
+         "setoption name Search value scaling\n",
+         "", fittedWeights()},
+        {"setoption name doubledPawn value -55\nsetoption name Extended Evaluation value false\n", "",
+         fittedWithOneChange},
         {"setoption name Fitted Weights value false\nsetoption name Search value classic\n"
          "setoption name Search value scaling\n",
          "", EvaluationParameters{}},
         {"setoption name Fitted Weights value maybe\n",
-         "info string setoption Fitted Weights: the value must be true or false; nothing changed\n", fittedWeights()},
+         "info string setoption Fitted Weights: the value must be true or false; nothing changed\n",
+         extendedFittedWeights()},
         {"setoption name Fitted Weights\n",
-         "info string setoption Fitted Weights: the value must be true or false; nothing changed\n", fittedWeights()},
+         "info string setoption Fitted Weights: the value must be true or false; nothing changed\n",
+         extendedFittedWeights()},
         {"setoption name doubledPawn value -55\nsetoption name Search value classic\n"
          "setoption name Fitted Weights value false\n",
          "", fittedWithOneChange},
@@ -252,8 +275,9 @@ TEST(UciWeightOptions, TheScalingSearchEvaluatesWithTheExtendedTermsAsTheOptionS
         EXPECT_EQ(engine.evaluationRules(), classic);
         EXPECT_EQ(uciSession(engine, c.input), c.notes) << c.input;
         EXPECT_EQ(engine.evaluationRules(), c.rules) << c.input;
-        // Weights and terms are chosen apart: the fitted weights stay.
-        EXPECT_EQ(engine.evaluationParameters() == fittedWeights(), engine.searchRules() == SearchRules::scaling())
+        // The scaling search plays the weights fitted with its terms.
+        const EvaluationParameters fitted = c.rules == extended ? extendedFittedWeights() : fittedWeights();
+        EXPECT_EQ(engine.evaluationParameters() == fitted, engine.searchRules() == SearchRules::scaling())
             << c.input;
     }
 }

@@ -2,12 +2,20 @@
 
 namespace vrnchess {
 
-EvaluationParameters fittedWeights()
+namespace {
+
+EvaluationParameters withTunables(const int (&tunables)[TunableCount])
 {
     EvaluationParameters weights;
     for (int index = 0; index < TunableCount; ++index)
-        weights.setTunable(index, FittedTunables[index]);
+        weights.setTunable(index, tunables[index]);
     return weights;
 }
+
+} // namespace
+
+EvaluationParameters fittedWeights() { return withTunables(FittedTunables); }
+
+EvaluationParameters extendedFittedWeights() { return withTunables(ExtendedFittedTunables); }
 
 } // namespace vrnchess

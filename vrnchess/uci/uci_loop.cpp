@@ -361,6 +361,7 @@ void UciDriver::setOption(std::span<const std::string_view> words)
         if (!on)
             return;
         extendedEvaluationOption = *on;
+        putWeightsInUse();
         putEvaluationRulesInUse();
     } else if (key == "multipv") {
         const auto count = optionNumber(value, 1, MaxMultiPv);
@@ -400,7 +401,10 @@ void UciDriver::putWeightsInUse()
 {
     if (weightsChosen)
         return;
-    const EvaluationParameters wanted = scalingSearch && fittedWeightsOption ? fittedWeights() : EvaluationParameters{};
+    // Each evaluation plays the weights fitted with its own terms.
+    const EvaluationParameters wanted = !scalingSearch || !fittedWeightsOption ? EvaluationParameters{}
+                                        : extendedEvaluationOption         ? extendedFittedWeights()
+                                                                           : fittedWeights();
     // A new weight set empties the table: only a change is put in.
     if (engine.evaluationParameters() != wanted)
         engine.setEvaluationParameters(wanted);
