@@ -32,6 +32,18 @@ protected:
 
     void load(const char* fen) { ASSERT_TRUE(board->loadFen(fen)) << fen; }
 
+    // The board's moves in the order the lazy ordering picks them.
+    MoveList pickedMoves()
+    {
+        MoveList list;
+        generateMoves(*board, list);
+        std::uint64_t keys[MoveListCapacity];
+        search->rankForPicking(*board, list, 0, keys);
+        for (int k = 0; k < list.count; ++k)
+            search->pickNext(list, k, keys);
+        return list;
+    }
+
     // Iterations 1 to `depth` with the full window; the last one's score.
     int deepen(int depth)
     {
@@ -323,12 +335,7 @@ TEST_F(SelectiveSearchTest, ExchangeOrderingRanksCapturesByTheExchange)
         SetUp();
         search->rules.exchangeOrdering = exchange;
         load("7k/1p6/2n1p3/1B1p4/8/8/8/3QK3 w - - 0 1");
-        MoveList list;
-        generateMoves(*board, list);
-        std::uint64_t keys[MoveListCapacity];
-        search->rankForPicking(*board, list, 0, keys);
-        for (int k = 0; k < list.count; ++k)
-            search->pickNext(list, k, keys);
+        const MoveList list = pickedMoves();
         std::vector<std::string> order;
         for (int i = 0; i < list.count; ++i)
             order.push_back(moveToText(list.moves[i]));
@@ -376,12 +383,7 @@ TEST_F(SelectiveSearchTest, ContinuationHistoryRanksTheReplyToTheMoveBefore)
     };
     // Whether `reply` is picked before `rival`.
     const auto replyFirst = [&](const char* reply, const char* rival) {
-        MoveList list;
-        generateMoves(*board, list);
-        std::uint64_t keys[MoveListCapacity];
-        search->rankForPicking(*board, list, 0, keys);
-        for (int k = 0; k < list.count; ++k)
-            search->pickNext(list, k, keys);
+        const MoveList list = pickedMoves();
         int replyAt = -1, rivalAt = -1;
         for (int i = 0; i < list.count; ++i) {
             const std::string text = moveToText(list.moves[i]);
