@@ -1328,6 +1328,9 @@ TEST(UciDriver, TheSearchOptionSelectsTheRulesAndClassicSearchesAsTheConsole)
 TEST(UciDriver, ACutOffSearchPlaysTheMoveOfItsLastLine)
 {
     UciSession uci;
+    // Whether a cut iteration shows a move hangs on the weights: these,
+    // loaded, keep the node counts below apt whatever the session's default.
+    uci.ask("setoption name Weights File value " + std::string(VRNCHESS_SOURCE_DIR) + "/docs/texel-weights.txt");
     for (const char* rules : {"scaling", "classic"}) {
         SCOPED_TRACE(rules);
         uci.ask(std::string("setoption name Search value ") + rules);
