@@ -350,6 +350,9 @@ protected:
             testLine().random.seed(static_cast<std::uint32_t>(calls));
             return calls % 5 - 2;
         };
+        // Unseeded, a run draws its first opponent from the clock's second,
+        // and a reference run begun a second later plays another pairing.
+        tuner.seed = 808;
         tuner.runEvolution(generations);
     }
 
