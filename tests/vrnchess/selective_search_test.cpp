@@ -28,6 +28,10 @@ protected:
         search = std::make_unique<Search>(testLine(), EvaluationParameters{});
         search->rules = SearchRules::scaling();
         board = std::make_unique<Board>(testLine().random);
+        // A new board reseeds the generator from the clock's second, and the
+        // ordering breaks its ties by the generator: seeded again, a search
+        // counts the same nodes whenever it runs.
+        testLine().random.seed(11);
     }
 
     void load(const char* fen) { ASSERT_TRUE(board->loadFen(fen)) << fen; }
