@@ -312,7 +312,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     // null window around alpha and searched again when they beat it.
     for (int k = 0; k < list.count + deferredCount; ++k) {
         if (k == pickFrom)
-            rankForPicking(board, list, pickFrom, pickKeys);
+            rankForPicking(board, list, pickFrom, pickKeys, followed);
         if (k >= pickFrom && k < list.count)
             pickNext(list, k, pickKeys);
         const bool secondLook = k >= list.count;
@@ -665,8 +665,13 @@ bool Search::orderMoves(MoveList& list, int atPly, std::uint64_t key)
 
 void Search::rankForPicking(const Board& board, const MoveList& list, int first, std::uint64_t* keys) const
 {
+    rankForPicking(board, list, first, keys, followedMoves(board));
+}
+
+void Search::rankForPicking(const Board& board, const MoveList& list, int first, std::uint64_t* keys,
+                            const FollowedMoves& followed) const
+{
     const Move* k = killers[std::min(ply, MaxPly - 1)];
-    const FollowedMoves followed = followedMoves(board);
     for (int j = first; j < list.count; ++j) {
         const Move& m = list.moves[j];
         keys[j] = rules.continuationHistory ? pickKey(m, context->history, followed) : pickKey(m, context->history);

@@ -175,6 +175,9 @@ private:
     // Under rules.continuationHistory the continuation rows of the last two
     // moves that led to the board; none otherwise.
     FollowedMoves followedMoves(const Board& board) const;
+    // rankForPicking with the rows its node has already looked up.
+    void rankForPicking(const Board& board, const MoveList& list, int first, std::uint64_t* keys,
+                        const FollowedMoves& followed) const;
     // bestLine, its shown part and its score from row 0 of the line table.
     void keepRootLine(Board& board, int score);
     // Mates go into the table counted from this position, not from the root.
