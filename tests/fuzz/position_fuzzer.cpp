@@ -129,7 +129,7 @@ void checkSearchLine(Board& b, Search& search, MoveList& expected)
 {
     const Snapshot before(b);
     // The same input must give the same search.
-    search.hashTable->clear();
+    search.table.own().clear();
     search.context->history.clear();
     search.context->random.seed(1);
     for (int depth = 1; depth <= 2; ++depth) {
@@ -170,7 +170,7 @@ struct State {
     Search search{line, EvaluationParameters{}};
     // A small table, cleared for every input: cheap, and sharing slots
     // brings more foreign entries into the line.
-    State() { search.hashTable = std::make_unique<HashTable>(1u << 12); }
+    State() { search.table.replaceOwn(1u << 12); }
 };
 
 void run(std::string_view input)

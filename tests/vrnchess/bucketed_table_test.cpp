@@ -52,7 +52,7 @@ struct SharedTable {
     void store(std::uint64_t key, int depth) { table.store(key, depth, depth, Move{}, LowerBound, TableLayout::Buckets); }
     bool find(std::uint64_t key)
     {
-        SharedEntry entry;
+        TableEntry entry;
         return table.find(key, entry, TableLayout::Buckets);
     }
     void newSearch() { table.newSearch(); }
@@ -202,7 +202,7 @@ TEST(BucketedTable, TablesSmallerThanABucket)
             one.store(keyOf(p), p + 1, 0, Move{}, Exact, TableLayout::Buckets);
             shared.store(keyOf(p), p + 1, 0, Move{}, Exact, TableLayout::Buckets);
         }
-        SharedEntry entry;
+        TableEntry entry;
         for (int p = 0; p < 3; ++p) {
             const bool kept = p >= 3 - static_cast<int>(count); // the deepest `count`
             EXPECT_EQ(one.find(keyOf(p), TableLayout::Buckets) != nullptr, kept) << count << " " << p;
@@ -227,7 +227,7 @@ TEST(SharedHashTable, ConcurrentStoresAndRenewalsInOneBucketNeverMixTwoEntries)
         Move m;
         m.from = static_cast<std::int8_t>(i % 64);
         m.to = static_cast<std::int8_t>((i * 7 + 1) % 64);
-        return SharedEntry{i % 20 + 1, static_cast<Bound>(1 + i % 3), (i * 131) % 9000 - 4500, m};
+        return TableEntry{i % 20 + 1, static_cast<Bound>(1 + i % 3), (i * 131) % 9000 - 4500, m};
     };
     std::atomic<int> mixed{0};
     std::atomic<int> found{0};
@@ -236,14 +236,14 @@ TEST(SharedHashTable, ConcurrentStoresAndRenewalsInOneBucketNeverMixTwoEntries)
         for (int round = 0; round < Rounds; ++round) {
             const int i = static_cast<int>(pick() % Keys);
             if (seed % 2 == 0) {
-                const SharedEntry e = expected(i);
+                const TableEntry e = expected(i);
                 table.store(keyOfI(i), e.depth, e.score, e.move, e.bound, TableLayout::Buckets);
             }
-            SharedEntry entry;
+            TableEntry entry;
             if (table.find(keyOfI(i), entry, TableLayout::Buckets)) {
                 found.fetch_add(1, std::memory_order_relaxed);
                 // Found in an earlier think, the entry is renewed after it is read.
-                SharedEntry want = expected(i);
+                TableEntry want = expected(i);
                 want.generation = entry.generation;
                 if (!(entry == want))
                     mixed.fetch_add(1, std::memory_order_relaxed);

@@ -199,7 +199,7 @@ protected:
 
     void storeHashMove(const char* text)
     {
-        search->hashTable->store(board.key, 3, 0, moveFromText(board, text), Exact);
+        search->table.own().store(board.key, 3, 0, moveFromText(board, text), Exact);
     }
 
     std::string front() const { return moveToText(list.moves[0]); }
@@ -232,7 +232,7 @@ TEST_F(OrderMovesTest, HashMoveLeadsOffTheBestLine)
 
 TEST_F(OrderMovesTest, EmptyHashMoveIsNeverPlaced)
 {
-    search->hashTable->store(board.key, 3, 0, Move{}, UpperBound);
+    search->table.own().store(board.key, 3, 0, Move{}, UpperBound);
     search->iterationDepth = 3;
     search->bestLine[0] = Move{};
     search->orderMoves(list, 1, board.key);

@@ -93,9 +93,9 @@ TEST(SharedHashTable, EveryGeneratedMoveAndScorePacksAndUnpacksExactly)
                 for (const Bound bound : {LowerBound, Exact, UpperBound}) {
                     const std::uint64_t key = board.key + static_cast<std::uint64_t>(i);
                     table.store(key, 99, score, move, bound);
-                    SharedEntry entry;
+                    TableEntry entry;
                     ASSERT_TRUE(table.find(key, entry)) << fen;
-                    EXPECT_EQ(entry, (SharedEntry{99, bound, score, move})) << fen << " move " << i;
+                    EXPECT_EQ(entry, (TableEntry{99, bound, score, move})) << fen << " move " << i;
                     table.clear();
                 }
         }
@@ -113,7 +113,7 @@ TEST(SharedHashTable, ReplacesAsTheSingleThreadedTableAndRefusesTornOrSenselessS
     const std::uint64_t b = 0x8765432100000005ull;
     table.store(a, 6, 40, e2e4, Exact);
     table.store(a, 3, -7, Move{}, UpperBound); // shallower, same position: kept out
-    SharedEntry entry;
+    TableEntry entry;
     ASSERT_TRUE(table.find(a, entry));
     EXPECT_EQ(entry.depth, 6);
     EXPECT_EQ(entry.score, 40);
@@ -159,7 +159,7 @@ TEST(SharedHashTable, ConcurrentStoresIntoOneSlotNeverMixTwoEntries)
         m.to = static_cast<std::int8_t>((i * 7 + 1) % 64);
         m.pieceType = static_cast<std::int8_t>(1 + i % 6);
         m.isCapture = static_cast<std::int8_t>(i & 1);
-        return SharedEntry{i % 40 + 1, static_cast<Bound>(1 + i % 3), (i * 131) % 9000 - 4500, m};
+        return TableEntry{i % 40 + 1, static_cast<Bound>(1 + i % 3), (i * 131) % 9000 - 4500, m};
     };
     std::atomic<int> mixed{0};
     std::atomic<int> found{0};
@@ -168,10 +168,10 @@ TEST(SharedHashTable, ConcurrentStoresIntoOneSlotNeverMixTwoEntries)
         for (int round = 0; round < Rounds; ++round) {
             const int i = static_cast<int>(pick() % Keys);
             if (seed % 2 == 0) {
-                const SharedEntry e = expected(i);
+                const TableEntry e = expected(i);
                 table.store(keyOf(i), e.depth, e.score, e.move, e.bound);
             }
-            SharedEntry entry;
+            TableEntry entry;
             if (table.find(keyOf(i), entry)) {
                 found.fetch_add(1, std::memory_order_relaxed);
                 if (!(entry == expected(i)))
@@ -201,7 +201,7 @@ TEST(ParallelSearch, GarbageAndForeignEntriesNeverYieldAnIllegalMove)
             Search search(testLine(), EvaluationParameters{});
             search.rules = rules;
             SharedHashTable table(1u << 12);
-            search.sharedTable = &table;
+            search.table.share(&table);
             Board board;
             ASSERT_TRUE(board.loadFen(fen));
             for (std::uint32_t i = 0; i < table.entryCount; ++i) {
@@ -323,7 +323,7 @@ TEST(ParallelSearch, BusyMarksDeferMovesButNeverDropThem)
             continue;
         auto searchOnce = [&](BusyPositions* busy) {
             Search search(testLine(), parameters);
-            search.hashTable = std::make_unique<HashTable>(0);
+            search.table.replaceOwn(0);
             search.busyPositions = busy;
             testLine().history.clear();
             testLine().random.seed(77);
@@ -519,7 +519,7 @@ TEST(ParallelSearch, OneThreadAfterSeveralSearchesAsTheSingleThreadedEngine)
     parallel->setThreads(3);
     counts(*parallel);
     EXPECT_EQ(switched->threads(), 1);
-    EXPECT_EQ(switched->mainSearch().sharedTable, nullptr);
+    EXPECT_EQ(switched->mainSearch().table.shared(), nullptr);
     EXPECT_EQ(counts(*switched), expected);
 }
 

@@ -48,7 +48,7 @@ protected:
         play(text);
         const std::uint64_t key = board->key;
         board->unmakeMove();
-        const HashEntry* slot = search->hashTable->find(key, search->rules.tableLayout());
+        const HashEntry* slot = search->table.own().find(key, search->rules.tableLayout());
         return slot && slot->bound != EmptySlot ? slot : nullptr;
     }
 
@@ -58,7 +58,7 @@ protected:
         board->makeNullMove();
         const std::uint64_t key = board->key;
         board->unmakeMove();
-        const HashEntry* slot = search->hashTable->find(key, search->rules.tableLayout());
+        const HashEntry* slot = search->table.own().find(key, search->rules.tableLayout());
         return slot && slot->bound != EmptySlot ? slot : nullptr;
     }
 
@@ -71,17 +71,17 @@ TEST_F(SearchTest, MatedSideScoresByDistanceInTheMainSearchAndInQuiescence)
     load("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"); // back-rank mate on the board
     search->ply = 3;
     EXPECT_EQ(search->alphaBeta(*board, 2, -MateScore, MateScore), 3 - MateScore);
-    const HashEntry& slot = search->hashTable->probe(board->key);
+    const HashEntry& slot = search->table.own().probe(board->key);
     ASSERT_TRUE(slot.holds(board->key));
     EXPECT_EQ(slot.depth, 12);
     EXPECT_EQ(slot.bound, Exact);
     EXPECT_EQ(slot.score(), -MateScore); // held as a distance from the position
     EXPECT_TRUE(slot.move().isNone());
 
-    search->hashTable->clear();
+    search->table.own().clear();
     search->ply = 5;
     EXPECT_EQ(search->quiesce(*board, -MateScore, MateScore), 5 - MateScore);
-    const HashEntry* mated = search->hashTable->find(board->key);
+    const HashEntry* mated = search->table.own().find(board->key);
     ASSERT_TRUE(mated);
     EXPECT_EQ(mated->score(), -MateScore); // mated in the position itself
 
@@ -96,8 +96,8 @@ TEST_F(SearchTest, MatesComeBackFromEitherTableAsDistancesFromTheReadingRoot)
     // at ply 1 it lies at ply 2.
     SharedHashTable shared(1u << 12);
     for (SharedHashTable* table : {static_cast<SharedHashTable*>(nullptr), &shared}) {
-        search->sharedTable = table;
-        search->hashTable->clear();
+        search->table.share(table);
+        search->table.own().clear();
         load("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
         search->ply = 3;
         EXPECT_EQ(search->alphaBeta(*board, 2, -MateScore, MateScore), MateScore - 4);
@@ -106,7 +106,7 @@ TEST_F(SearchTest, MatesComeBackFromEitherTableAsDistancesFromTheReadingRoot)
         EXPECT_EQ(search->alphaBeta(*board, 2, -MateScore, MateScore), MateScore - 2) << (table ? "shared" : "own");
         EXPECT_EQ(search->nodes, nodes) << "answered by the table";
     }
-    search->sharedTable = nullptr;
+    search->table.share(nullptr);
     EXPECT_EQ(scoreToTable(MateScore - 4, 3), MateScore - 1);
     EXPECT_EQ(scoreToTable(4 - MateScore, 3), -MateScore + 1);
     EXPECT_EQ(scoreToTable(MateFound, 3), MateFound); // not a mate
@@ -310,15 +310,15 @@ TEST_F(SearchTest, FailHighReturnsItsOwnScoreAndFailLowReturnsAlpha)
     search->ply = 1;
     const int high = search->alphaBeta(*board, 1, -MateScore, 0);
     EXPECT_EQ(high, MateScore - 2); // the quiescence search finds the mate at ply 2
-    const HashEntry& slot = search->hashTable->probe(board->key);
+    const HashEntry& slot = search->table.own().probe(board->key);
     ASSERT_TRUE(slot.holds(board->key));
     EXPECT_EQ(slot.bound, LowerBound);
     EXPECT_EQ(slot.score(), MateScore - 1); // a mate one ply from the position
     EXPECT_EQ(moveToText(HashTable::entryMove(slot)), "a1a8");
 
-    search->hashTable->clear();
+    search->table.own().clear();
     EXPECT_EQ(search->alphaBeta(*board, 1, 5000, 5001), 5000);
-    const HashEntry& low = search->hashTable->probe(board->key);
+    const HashEntry& low = search->table.own().probe(board->key);
     ASSERT_TRUE(low.holds(board->key));
     EXPECT_EQ(low.bound, UpperBound);
     EXPECT_EQ(low.score(), 5000);

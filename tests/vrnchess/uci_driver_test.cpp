@@ -577,18 +577,18 @@ TEST(UciDriver, PositionsFromTheStartOrFenWithMoves)
 TEST(UciDriver, OptionsSetTheTableAndTheOverhead)
 {
     UciSession uci;
-    HashTable& before = *uci.engine.mainSearch().hashTable;
+    HashTable& before = uci.engine.mainSearch().table.own();
     EXPECT_EQ(before.entryCount, HashTable::DefaultEntryCount);
     before.store(12345, 3, 17, Move{}, Exact);
     EXPECT_EQ(uci.ask("setoption name Clear Hash"), "");
-    EXPECT_FALSE(uci.engine.mainSearch().hashTable->probe(12345).holds(12345));
+    EXPECT_FALSE(uci.engine.mainSearch().table.own().probe(12345).holds(12345));
 
     // Sizes on both sides of the default's doubling (the fitting itself is
     // checked below).
     const std::int64_t sizes[] = {1, 2, DefaultHashMebibytes, 2 * DefaultHashMebibytes - 1, 2 * DefaultHashMebibytes};
     for (const std::int64_t size : sizes) {
         EXPECT_EQ(uci.ask("setoption name Hash value " + std::to_string(size)), "") << size;
-        EXPECT_EQ(uci.engine.mainSearch().hashTable->entryCount, hashSlotsFor(size)) << size;
+        EXPECT_EQ(uci.engine.mainSearch().table.own().entryCount, hashSlotsFor(size)) << size;
     }
     EXPECT_EQ(hashSlotsFor(2 * DefaultHashMebibytes - 1), HashTable::DefaultEntryCount);
     EXPECT_EQ(hashSlotsFor(2 * DefaultHashMebibytes), 2 * HashTable::DefaultEntryCount);
@@ -596,7 +596,7 @@ TEST(UciDriver, OptionsSetTheTableAndTheOverhead)
         EXPECT_EQ(uci.ask("setoption name hash value " + bad),
                   "info string setoption Hash: the value must be a whole number of MiB from 1 to 4096\n")
             << bad;
-        EXPECT_EQ(uci.engine.mainSearch().hashTable->entryCount, 2 * HashTable::DefaultEntryCount) << bad;
+        EXPECT_EQ(uci.engine.mainSearch().table.own().entryCount, 2 * HashTable::DefaultEntryCount) << bad;
     }
     EXPECT_EQ(uci.ask("setoption name move overhead value 100"), "");
     // With 100 ms of overhead a 150 ms clock leaves 50: a third of it is the most one move may take.
@@ -791,7 +791,7 @@ TEST(UciDriver, UcinewgameClearsTheTableAndStartsOver)
     UciSession uci;
     uci.ask("position startpos moves e2e4");
     uci.search("go depth 5");
-    HashTable& table = *uci.engine.mainSearch().hashTable;
+    HashTable& table = uci.engine.mainSearch().table.own();
     // Slots a probe for their own key still finds, in the layout the search uses.
     const TableLayout layout = uci.engine.mainSearch().rules.tableLayout();
     auto used = [&] {
@@ -1197,8 +1197,8 @@ TEST(UciThreads, HashAndClearHashReachTheSharedTable)
     EXPECT_EQ(uci.ask("setoption name Hash value 2"), "");
     EXPECT_EQ(uci.engine.sharedHashTable()->entryCount, 65536u);
     // The shared table is the only one: the private table holds nothing.
-    EXPECT_EQ(uci.engine.mainSearch().hashTable->entryCount, 0u);
-    EXPECT_EQ(uci.engine.mainSearch().sharedTable, uci.engine.sharedHashTable());
+    EXPECT_EQ(uci.engine.mainSearch().table.own().entryCount, 0u);
+    EXPECT_EQ(uci.engine.mainSearch().table.shared(), uci.engine.sharedHashTable());
     EXPECT_EQ(uci.engine.threads(), 2);
     expectSoundSearch(uci.search("go depth 5"), StartFen);
 }
@@ -1363,14 +1363,14 @@ TEST(UciThreads, OneTableOfTheHashSizeWhateverTheThreads)
         uci.engine.setThreads(threads);
         if (threads == 1) {
             EXPECT_EQ(uci.engine.sharedHashTable(), nullptr);
-            EXPECT_EQ(uci.engine.mainSearch().hashTable->entryCount, slots);
+            EXPECT_EQ(uci.engine.mainSearch().table.own().entryCount, slots);
         } else {
             ASSERT_NE(uci.engine.sharedHashTable(), nullptr);
             EXPECT_EQ(uci.engine.sharedHashTable()->entryCount, slots);
-            EXPECT_EQ(uci.engine.mainSearch().hashTable->entryCount, 0u);
+            EXPECT_EQ(uci.engine.mainSearch().table.own().entryCount, 0u);
         }
         EXPECT_EQ(uci.ask("setoption name Hash value 1"), "");
-        EXPECT_EQ(threads == 1 ? uci.engine.mainSearch().hashTable->entryCount : uci.engine.sharedHashTable()->entryCount,
+        EXPECT_EQ(threads == 1 ? uci.engine.mainSearch().table.own().entryCount : uci.engine.sharedHashTable()->entryCount,
                   hashSlotsFor(1));
         EXPECT_EQ(uci.ask("setoption name Hash value 2"), "");
         expectSoundSearch(uci.search("position startpos\ngo depth 4"), StartFen);

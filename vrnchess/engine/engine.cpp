@@ -30,17 +30,17 @@ void Engine::setThreads(int count)
     if (count <= 1) {
         // Back to one thread: the shared table goes before the private one
         // comes back, so that the two are never held at once.
-        search->sharedTable = nullptr;
+        search->table.share(nullptr);
         sharedTable.reset();
-        if (search->hashTable->entryCount != tableSlots)
-            search->hashTable = std::make_unique<HashTable>(tableSlots);
+        if (search->table.own().entryCount != tableSlots)
+            search->table.replaceOwn(tableSlots);
         return;
     }
     // A failure from here on leaves no helpers; the caller goes back to one thread.
     if (!sharedTable) {
-        search->hashTable = std::make_unique<HashTable>(0);
+        search->table.replaceOwn(0);
         sharedTable = std::make_unique<SharedHashTable>(std::max<std::uint32_t>(tableSlots, 1));
-        search->sharedTable = sharedTable.get();
+        search->table.share(sharedTable.get());
     }
     helpers = std::make_unique<HelperPool>(count - 1, search->evaluation->parameters, *sharedTable);
     helpers->useRules(search->rules);
@@ -79,15 +79,14 @@ void Engine::resizeHashTable(std::uint32_t slots)
     const std::uint32_t previous = tableSlots;
     auto make = [this](std::uint32_t size) {
         if (sharedTable) {
-            search->sharedTable = nullptr;
+            search->table.share(nullptr);
             sharedTable.reset();
             sharedTable = std::make_unique<SharedHashTable>(std::max<std::uint32_t>(size, 1));
-            search->sharedTable = sharedTable.get();
+            search->table.share(sharedTable.get());
             if (helpers)
                 helpers->useTable(*sharedTable);
         } else {
-            search->hashTable.reset();
-            search->hashTable = std::make_unique<HashTable>(size);
+            search->table.replaceOwn(size);
         }
         tableSlots = size;
     };
@@ -108,9 +107,7 @@ void Engine::setSearchRules(const SearchRules& rules)
 
 void Engine::clearHashTable()
 {
-    search->hashTable->clear();
-    if (sharedTable)
-        sharedTable->clear();
+    search->table.clear();
 }
 
 int Engine::quiescenceScore()
@@ -146,8 +143,7 @@ void Engine::waitForThink()
 int Engine::hashFullPerMille() const
 {
     constexpr std::uint32_t Sample = 1000;
-    const TableLayout layout = search->rules.tableLayout();
-    return sharedTable ? sharedTable->usedPerMille(Sample, layout) : search->hashTable->usedPerMille(Sample, layout);
+    return search->table.usedPerMille(Sample, search->rules.tableLayout());
 }
 
 Reply Engine::reply(int timeLimit, int depthLimit)

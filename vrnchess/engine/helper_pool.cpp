@@ -25,7 +25,7 @@ HelperPool::HelperPool(int count, const EvaluationParameters& parameters, Shared
         helper->line.random.seed(SeedSpread * static_cast<std::uint32_t>(i + 1));
         // The helper stores nothing of its own: all goes to the shared table.
         helper->search = std::make_unique<Search>(helper->line, parameters, 0);
-        helper->search->sharedTable = &table;
+        helper->search->table.share(&table);
         helper->search->busyPositions = &busyMarks;
         helpers.push_back(std::move(helper));
     }
@@ -93,7 +93,7 @@ void HelperPool::useTable(SharedHashTable& table)
 {
     const std::lock_guard<std::mutex> lock(mutex);
     for (auto& helper : helpers)
-        helper->search->sharedTable = &table;
+        helper->search->table.share(&table);
 }
 
 void HelperPool::useRules(const SearchRules& rules)

@@ -99,9 +99,7 @@ Move Engine::thinkIn(PlayContext& context, const ThinkLimits& limits)
     search->progress = listener ? listener->progress() : nullptr;
     search->nextProgress = readClock() + SearchProgress::ProgressInterval;
     // Before the helpers start: they read the think's generation.
-    search->hashTable->newSearch();
-    if (sharedTable)
-        sharedTable->newSearch();
+    search->table.newSearch();
     if (helpers)
         helpers->start(*board, deepening.depth, limits.rootMoves);
     if (limits.lines > 1)

@@ -75,6 +75,17 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 24);
 
+// What a slot of either table holds, unpacked.
+struct TableEntry {
+    int depth = 0;
+    Bound bound = EmptySlot;
+    int score = 0;
+    Move move{}; // `value` 0; a legal move only once matched against the position's moves
+    int generation = 0;
+
+    bool operator==(const TableEntry&) const = default;
+};
+
 // Zeroed memory from calloc for the tables, its start on a cache line (so
 // that a bucket of the shared table is one line): a large block comes as
 // fresh pages that the system zeroes only when they are first touched, so a

@@ -81,7 +81,7 @@ std::int64_t readClock()
 
 Search::Search(PlayContext& line, const EvaluationParameters& parameters, std::uint32_t tableSlots)
     : context(&line), evaluation(std::make_unique<Evaluation>(parameters)),
-      hashTable(std::make_unique<HashTable>(tableSlots))
+      table(tableSlots)
 {
     for (int p = 0; p < MaxPly; ++p)
         pvLength[p] = pvSearchedLength[p] = p;
@@ -192,31 +192,10 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 
     // Transposition cut-offs, below the root only: a cut at the root
     // would end the iteration without a move of this position.
-    if (ply != 0 && sharedTable) {
+    if (ply != 0) {
         int score;
-        if (sharedCutOff(board, key, depth, alpha, beta, score))
+        if (tableCutOff(board, key, depth, alpha, beta, score))
             return score;
-    } else if (ply != 0 && hashTable->entryCount) {
-        const HashEntry* held = hashTable->find(key, rules.tableLayout());
-        if (held && held->depth >= depth) {
-            const HashEntry& slot = *held;
-            const int tableScore = scoreFromTable(slot.score(), ply);
-            if (slot.bound == LowerBound && tableScore >= beta)
-                return beta;
-            if (slot.bound == Exact) {
-                if (tableScore < beta) {
-                    const Move tableMove = HashTable::entryMove(slot);
-                    updatePV(tableMove);
-                    // Only the table's move belongs to this position, and
-                    // not even that when the entry holds none (a mate or
-                    // stalemate is stored without one).
-                    pvSearchedLength[ply] = tableMove.isNone() ? ply : ply + 1;
-                }
-                return tableScore;
-            }
-            if (slot.bound == UpperBound && tableScore <= alpha)
-                return alpha;
-        }
     }
 
     // Material for the null-move test, and whether the side to move is in check.
@@ -403,10 +382,10 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     return alpha;
 }
 
-bool Search::sharedCutOff(Board& board, std::uint64_t key, int depth, int alpha, int beta, int& score)
+bool Search::tableCutOff(Board& board, std::uint64_t key, int depth, int alpha, int beta, int& score)
 {
-    SharedEntry entry;
-    if (!sharedTable->find(key, entry, rules.tableLayout()) || entry.depth < depth)
+    TableEntry entry;
+    if (!table.find(key, rules.tableLayout(), entry) || entry.depth < depth)
         return false;
     entry.score = scoreFromTable(entry.score, ply);
     if (entry.bound == LowerBound && entry.score >= beta) {
@@ -431,6 +410,9 @@ bool Search::sharedCutOff(Board& board, std::uint64_t key, int depth, int alpha,
             tableMove.value = 0;
         }
         updatePV(tableMove);
+        // Only the table's move belongs to this position, and not even that
+        // when the entry holds none (a mate or stalemate is stored without
+        // one).
         pvSearchedLength[ply] = tableMove.isNone() ? ply : ply + 1;
     }
     score = entry.score;
@@ -449,10 +431,7 @@ int Search::quiesce(Board& board, int alpha, int beta)
         // The move ordering may look this node up; its tag can load meanwhile.
         // (Not the slot: a slot's page is seldom mapped in the processor's
         // tables, and the prefetch waits for the mapping.)
-        if (sharedTable)
-            sharedTable->prefetchTag(board.key);
-        else if (hashTable->entryCount)
-            hashTable->prefetchTag(board.key);
+        table.prefetchTag(board.key);
     }
     const bool evading = rules.quiescenceEvasions && board.inCheck();
     const int standPat = evading ? 0 : evaluation->evaluate(board);
@@ -505,20 +484,11 @@ int Search::quiesce(Board& board, int alpha, int beta)
 
 Bound Search::tableBound(std::uint64_t key, int& score)
 {
-    if (sharedTable) {
-        SharedEntry entry;
-        if (!sharedTable->find(key, entry, rules.tableLayout()))
-            return EmptySlot;
-        score = scoreFromTable(entry.score, ply);
-        return entry.bound;
-    }
-    if (hashTable->entryCount == 0)
+    TableEntry entry;
+    if (!table.find(key, rules.tableLayout(), entry))
         return EmptySlot;
-    const HashEntry* held = hashTable->find(key, rules.tableLayout());
-    if (!held)
-        return EmptySlot;
-    score = scoreFromTable(held->score(), ply);
-    return static_cast<Bound>(held->bound);
+    score = scoreFromTable(entry.score, ply);
+    return entry.bound;
 }
 
 int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_t rootDeadline)
@@ -730,34 +700,18 @@ bool Search::bringFirstMoveToFront(MoveList& list, int atPly, std::uint64_t key)
         return false;
     }
 
-    if (sharedTable) {
-        // Only a move of the list goes to the front: the table's copy may be
-        // another position's.
-        SharedEntry entry;
-        if (!sharedTable->find(key, entry, rules.tableLayout()) || entry.move.isNone())
-            return false;
-        const Move* match = sameMoveIn(list, entry.move);
-        if (match)
-            bringToFront(static_cast<int>(match - list.moves), *match);
-        return match != nullptr;
-    }
-    if (hashTable->entryCount == 0)
+    // Only a move of the list goes to the front: the table's copy may be
+    // another position's.
+    TableEntry entry;
+    if (!table.find(key, rules.tableLayout(), entry) || entry.move.isNone())
         return false;
-    const HashEntry* slot = hashTable->find(key, rules.tableLayout());
-    if (!slot)
+    const Move* match = sameMoveIn(list, entry.move);
+    if (!match)
         return false;
-    const Move h = HashTable::entryMove(*slot);
-    if (h.isNone())
-        return false;
-    for (int j = 0; j < list.count; ++j) {
-        const Move& m = list.moves[j];
-        if (m.isPromotion == h.isPromotion && m.promotionType == h.promotionType && m.from == h.from
-            && m.to == h.to && m.color == h.color) {
-            bringToFront(j, h);
-            return true;
-        }
-    }
-    return false;
+    Move first = *match;
+    first.value = 0;
+    bringToFront(static_cast<int>(match - list.moves), first);
+    return true;
 }
 
 } // namespace vrnchess

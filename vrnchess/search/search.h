@@ -10,7 +10,7 @@
 #include "vrnchess/search/play_context.h"
 #include "vrnchess/search/search_progress.h"
 #include "vrnchess/search/search_rules.h"
-#include "vrnchess/search/shared_hash_table.h"
+#include "vrnchess/search/transposition_table.h"
 
 #include <atomic>
 #include <cstdint>
@@ -143,11 +143,8 @@ public:
     std::int64_t nodes = 0;
     // Moves made by all iterations of the current think.
     std::int64_t totalNodes = 0;
-    std::unique_ptr<HashTable> hashTable;
-    // The table of a parallel think, shared with the other threads' searches
-    // and not owned; while set, every probe and store goes to it instead of
-    // hashTable.
-    SharedHashTable* sharedTable = nullptr;
+    // Its own table, or the one a parallel think shares (table.share).
+    TranspositionTable table;
     // totalNodes + nodes as other threads may read it: written every 1024
     // moves and after each iteration.
     std::atomic<std::int64_t> publishedNodes{0};
@@ -183,15 +180,12 @@ private:
     // Mates go into the table counted from this position, not from the root.
     void storeResult(std::uint64_t key, int depth, int score, const Move& move, Bound bound)
     {
-        if (sharedTable)
-            sharedTable->store(key, depth, scoreToTable(score, ply), move, bound, rules.tableLayout());
-        else
-            hashTable->store(key, depth, scoreToTable(score, ply), move, bound, rules.tableLayout());
+        table.store(key, depth, scoreToTable(score, ply), move, bound, rules.tableLayout());
     }
-    // The transposition cut-off from the shared table: true with `score` set
-    // when its entry decides the node. An exact entry counts only when its
-    // move is one of the position's legal moves.
-    bool sharedCutOff(Board& board, std::uint64_t key, int depth, int alpha, int beta, int& score);
+    // The transposition cut-off: true with `score` set when the table's
+    // entry decides the node. An exact entry counts only when its move is
+    // one of the position's legal moves.
+    bool tableCutOff(Board& board, std::uint64_t key, int depth, int alpha, int beta, int& score);
     // The bound of the table's entry for the position (EmptySlot without
     // one), with its score counted from the root.
     Bound tableBound(std::uint64_t key, int& score);

@@ -49,9 +49,9 @@ std::uint64_t SharedHashTable::pack(int depth, int score, const Move& move, Boun
            | placed(bound, 40, 2) | placed(static_cast<int>(generation), 42, 6) | placed(score, 48, 16);
 }
 
-SharedEntry SharedHashTable::unpack(std::uint64_t data)
+TableEntry SharedHashTable::unpack(std::uint64_t data)
 {
-    SharedEntry e;
+    TableEntry e;
     e.move.to = static_cast<std::int8_t>(field(data, 0, 6));
     e.move.from = static_cast<std::int8_t>(field(data, 6, 6));
     e.move.pieceType = static_cast<std::int8_t>(field(data, 12, 3));
@@ -80,7 +80,7 @@ bool SharedHashTable::matches(const Slot& slot, std::uint64_t key, std::uint64_t
     return field(data, 40, 2) != EmptySlot && score >= -MaxStoredScore && score <= MaxStoredScore;
 }
 
-bool SharedHashTable::find(std::uint64_t key, SharedEntry& entry) const
+bool SharedHashTable::find(std::uint64_t key, TableEntry& entry) const
 {
     const std::uint32_t i = index(key);
     if (tags[i].load(std::memory_order_relaxed) != slotTag(key))
@@ -92,7 +92,7 @@ bool SharedHashTable::find(std::uint64_t key, SharedEntry& entry) const
     return true;
 }
 
-bool SharedHashTable::find(std::uint64_t key, SharedEntry& entry, TableLayout layout)
+bool SharedHashTable::find(std::uint64_t key, TableEntry& entry, TableLayout layout)
 {
     if (layout == TableLayout::SlotPerIndex)
         return find(key, entry);
@@ -114,7 +114,7 @@ void SharedHashTable::store(std::uint64_t key, int depth, int score, const Move&
 {
     const std::uint64_t data = pack(depth, score, move, bound, generation);
     if (layout == TableLayout::SlotPerIndex) {
-        SharedEntry held;
+        TableEntry held;
         if (find(key, held) && held.depth > depth)
             return;
         write(index(key), key, data);

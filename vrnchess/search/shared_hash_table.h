@@ -28,17 +28,6 @@ struct SharedWord {
 static_assert(alignof(std::uint64_t) >= std::atomic_ref<std::uint64_t>::required_alignment);
 static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
 
-// What a slot of the shared table holds, unpacked.
-struct SharedEntry {
-    int depth = 0;
-    Bound bound = EmptySlot;
-    int score = 0;
-    Move move{}; // `value` 0; a legal move only once matched against the position's moves
-    int generation = 0;
-
-    bool operator==(const SharedEntry&) const = default;
-};
-
 // The transposition table of a parallel think, read and written by every
 // thread at once without a lock. Addressed and replaced as HashTable is, in
 // either layout: a shallower result never replaces a deeper one of the same
@@ -78,10 +67,10 @@ public:
     explicit SharedHashTable(std::uint32_t count);
 
     // The slot of `key`, unpacked into `entry`, if it holds that position.
-    bool find(std::uint64_t key, SharedEntry& entry) const;
+    bool find(std::uint64_t key, TableEntry& entry) const;
     // The same in `layout`; in Buckets an entry found counts as used by the
     // current think, which ages it afresh.
-    bool find(std::uint64_t key, SharedEntry& entry, TableLayout layout);
+    bool find(std::uint64_t key, TableEntry& entry, TableLayout layout);
     void store(std::uint64_t key, int depth, int score, const Move& move, Bound bound,
                TableLayout layout = TableLayout::SlotPerIndex);
     void prefetchTag(std::uint64_t key) const { __builtin_prefetch(&tags[index(key)]); }
@@ -97,7 +86,7 @@ public:
     int usedPerMille(std::uint32_t sample, TableLayout layout = TableLayout::SlotPerIndex) const;
 
     static std::uint64_t pack(int depth, int score, const Move& move, Bound bound, std::uint32_t generation = 0);
-    static SharedEntry unpack(std::uint64_t data);
+    static TableEntry unpack(std::uint64_t data);
 
     ZeroedArray<Slot> slots;
     ZeroedArray<SharedWord<std::uint8_t>> tags;
