@@ -1,3 +1,3 @@
-#include "vrnchess/console/console.h"
+#include "vrnchess/console/command_line.h"
 
-int main() { return vrnchess::runConsole(); }
+int main(int argc, char** argv) { return vrnchess::runProgram(argc, argv); }

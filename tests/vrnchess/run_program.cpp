@@ -47,23 +47,29 @@ std::string makeTemporaryDirectory(const std::string& name)
 }
 
 ProgramResult runProgram(const std::string& program, const std::string& input,
-                         const std::string& workingDirectory, int timeoutSeconds)
+                         const std::string& workingDirectory, int timeoutSeconds,
+                         const std::vector<std::string>& arguments)
 {
     namespace fs = std::filesystem;
     fs::create_directories(workingDirectory);
     const std::string inPath = workingDirectory + "/.stdin";
     const std::string outPath = workingDirectory + "/.stdout";
+    const std::string errorPath = workingDirectory + "/.stderr";
     std::ofstream(inPath, std::ios::binary) << input;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = 0;
     ProgramResult result;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) {
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         return result;
     }
@@ -85,10 +91,14 @@ ProgramResult runProgram(const std::string& program, const std::string& input,
     }
     if (status != -1 && WIFEXITED(status))
         result.exitStatus = WEXITSTATUS(status);
-    std::ifstream out(outPath, std::ios::binary);
-    std::stringstream text;
-    text << out.rdbuf();
-    result.output = text.str();
+    const auto contents = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    result.output = contents(outPath);
+    result.errors = contents(errorPath);
     return result;
 }
 

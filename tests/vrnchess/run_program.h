@@ -1,18 +1,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vrnchess::testing_support {
 
 struct ProgramResult {
     std::string output; // everything written to standard output
+    std::string errors; // everything written to standard error
     int exitStatus = -1; // -1 when the program did not exit normally
 };
 
-// Runs `program` with `input` on standard input, in `workingDirectory`
-// (created when missing), and waits at most `timeoutSeconds` for it.
+// Runs `program` with `arguments` and `input` on standard input, in
+// `workingDirectory` (created when missing), and waits at most
+// `timeoutSeconds` for it.
 ProgramResult runProgram(const std::string& program, const std::string& input,
-                         const std::string& workingDirectory, int timeoutSeconds = 60);
+                         const std::string& workingDirectory, int timeoutSeconds = 60,
+                         const std::vector<std::string>& arguments = {});
 
 // A program driven as a person at a terminal would: input written a piece at
 // a time, output watched as it comes, signals sent while it runs. The

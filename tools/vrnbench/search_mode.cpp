@@ -2,6 +2,7 @@
 
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/board/random.h"
+#include "vrnchess/engine/bench.h"
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/thinking_line.h"
 #include "vrnchess/search/move_ordering.h"
@@ -150,64 +151,17 @@ int thinkMode(int argc, char** argv)
 
 namespace {
 
-// Opening, middlegame and endgame positions, with checks and promotions.
-constexpr const char* benchPositions[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P3/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-    "rnbqkb1r/pp1p1ppp/4pn2/2p5/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 0 4",
-    "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
-    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8",
-    "r2q1rk1/pb1nbppp/1p2pn2/2pp4/2PP4/1PN1PN2/PB2BPPP/R2Q1RK1 w - - 0 10",
-    "2rq1rk1/pb2bppp/1pn1pn2/2pp4/3P4/1PNBPN2/PB3PPP/2RQ1RK1 w - - 0 12",
-    "r1b2rk1/2q1bppp/p2ppn2/1p6/3BP3/1BN5/PPP1QPPP/2KR3R w - - 0 13",
-    "r4rk1/pp1qppbp/2np1np1/8/2PNP3/2N1BP2/PP1Q2PP/R4RK1 w - - 0 12",
-    "3r1rk1/p1q2ppp/2p1pn2/2b5/2B1P3/2N2Q2/PPP2PPP/3R1RK1 w - - 0 15",
-    "2r2rk1/1bqnbppp/pp1ppn2/8/2PNP3/1PN1B3/P3BPPP/2RQ1RK1 w - - 0 13",
-    "r1bqr1k1/ppp2pbp/2np1np1/4p3/2PPP3/2N2NP1/PP3PBP/R1BQR1K1 w - - 0 9",
-    "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
-    "8/8/4k3/8/2p5/2P5/4K3/8 w - - 0 1",
-    "8/5pk1/6p1/7p/7P/6P1/5PK1/8 w - - 0 1",
-    "8/8/8/3k4/8/8/3K4/4R3 w - - 0 1",
-    "8/1k6/8/8/8/8/6K1/5Q2 w - - 0 1",
-    "8/3P4/8/8/8/2k5/8/2K5 w - - 0 1",
-    "8/8/1p6/1P1k4/8/2K5/8/8 w - - 0 1",
-    "4r1k1/5ppp/8/8/8/8/1Q3PPP/6K1 b - - 0 1",
-    "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4",
-    "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
-    "6k1/pp4pp/2p5/3p4/3P2n1/2P1q3/PP4PP/R4Q1K w - - 0 1",
-    "r5k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1",
-    "2k5/8/8/8/8/8/1p6/3K4 b - - 0 1",
-    "7k/P7/8/8/8/8/6p1/K7 w - - 0 1",
-};
-
-constexpr int BenchDepth = 5;
 constexpr int DepthTimeResearches = 8;
-constexpr std::uint32_t BenchSeed = 20261222;
 
-// The node total of the bench positions under `rules`, each position's
-// line printed when `show` is set; 0 when a position cannot be set up.
-unsigned long long benchNodes(Engine* engine, int depth, bool show, long long& ms)
+// The node total of the bench positions, each position's line printed when
+// `show` is set.
+BenchTotal benchNodes(Engine* engine, int depth, bool show)
 {
-    unsigned long long total = 0;
-    const auto start = Clock::now();
-    for (const char* fen : benchPositions) {
-        engine->newGame(true);
-        engine->playContext().history.clear();
-        if (!setUpBoard(engine->position(), fen))
-            return 0;
-        engine->playContext().random.seed(BenchSeed);
-        const Move move = engine->think(INT_MAX / 2, depth);
-        const auto nodes = static_cast<unsigned long long>(engine->thinkNodes());
-        total += nodes;
-        if (show)
-            std::printf("%-72s %s %llu\n", fen, moveToText(move).c_str(), nodes);
-    }
-    ms = millisecondsSince(start);
-    return total;
+    if (!show)
+        return runBench(*engine, depth);
+    return runBench(*engine, depth, [](const char* fen, const Move& move, std::uint64_t nodes) {
+        std::printf("%-72s %s %llu\n", fen, moveToText(move).c_str(), static_cast<unsigned long long>(nodes));
+    });
 }
 
 } // namespace
@@ -243,20 +197,16 @@ int benchMode(int argc, char** argv)
         scaling->setSearchRules(SearchRules::scaling());
         scaling->setEvaluationRules(evaluationRulesOf(SearchRules::scaling()));
     }
-    long long ms = 0;
     if (!rulesGiven) {
-        const unsigned long long total = benchNodes(scaling.get(), depth, false, ms);
-        if (total == 0)
-            return 2;
-        std::printf("bench scaling %llu nodes %lld ms %lld nps\n", total, ms, perSecond(total, ms));
+        const BenchTotal total = benchNodes(scaling.get(), depth, false);
+        std::printf("bench scaling %llu nodes %lld ms %lld nps\n", static_cast<unsigned long long>(total.nodes),
+                    static_cast<long long>(total.milliseconds), static_cast<long long>(total.nodesPerSecond()));
     }
-    const unsigned long long total = benchNodes(classic ? classic.get() : scaling.get(), depth, true, ms);
-    if (total == 0)
-        return 2;
-    if (rulesGiven && rules == SearchRules::scaling())
-        std::printf("bench scaling %llu nodes %lld ms %lld nps\n", total, ms, perSecond(total, ms));
-    else
-        std::printf("bench %llu nodes %lld ms %lld nps\n", total, ms, perSecond(total, ms));
+    const BenchTotal total = benchNodes(classic ? classic.get() : scaling.get(), depth, true);
+    std::printf(rulesGiven && rules == SearchRules::scaling() ? "bench scaling %llu nodes %lld ms %lld nps\n"
+                                                              : "bench %llu nodes %lld ms %lld nps\n",
+                static_cast<unsigned long long>(total.nodes), static_cast<long long>(total.milliseconds),
+                static_cast<long long>(total.nodesPerSecond()));
     return 0;
 }
 
@@ -309,7 +259,7 @@ int depthTimeMode(int argc, char** argv)
         runs[c].engine->setEvaluationRules(evaluationRulesOf(rules));
     }
     int positions = 0;
-    for (const char* fen : benchPositions) {
+    for (const char* fen : benchPositions()) {
         std::printf("%-72s", fen);
         for (std::size_t c = 0; c < counts.size(); ++c) {
             Engine& engine = *runs[c].engine;

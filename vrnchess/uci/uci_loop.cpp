@@ -24,6 +24,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -603,6 +604,15 @@ void uciLoop(Engine& engine, std::istream& input, std::ostream& output)
     UciDriver driver(engine, input, output);
     driver.identify();
     driver.run();
+}
+
+void useUciDefaults(Engine& engine)
+{
+    // The driver's own set-up, so that the defaults live in one place; it
+    // reads and writes nothing.
+    std::istringstream noInput;
+    std::ostringstream noOutput;
+    const UciDriver driver(engine, noInput, noOutput);
 }
 
 } // namespace vrnchess
