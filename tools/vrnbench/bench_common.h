@@ -29,6 +29,8 @@ int evalSpeedMode(int argc, char** argv);
 int matchMode(int argc, char** argv);
 int evolutionMode(int argc, char** argv);
 int gamesMode(int argc, char** argv);
+int labelMode(int argc, char** argv);
+int labelTextMode(int argc, char** argv);
 int openingsMode(int argc, char** argv);
 int texelMode(int argc, char** argv);
 int versusMode(int argc, char** argv);

@@ -58,6 +58,10 @@ constexpr Mode modes[] = {
     {"openings", "openings COUNT [--plies P] [--balance CP] [--depth D] [--seed S]", vrnbench::openingsMode},
     {"games", "games FILE COUNT [--nodes N] [--threads T] [--openings FILE | --plies P] [--seed S] [--weights FILE]",
      vrnbench::gamesMode},
+    {"label", "label FILE COUNT [--nodes N | --depth D] [--threads T] [--openings FILE] [--random-plies P] [--seed S] "
+              "[--weights FILE] [--max-plies N]",
+     vrnbench::labelMode},
+    {"labeltext", "labeltext FILE", vrnbench::labelTextMode},
     {"texel", "texel WEIGHTS GAMES.pgn... [--threads T] [--skip-plies N] [--step S] [--passes N] [--start WEIGHTS] "
               "[--extended]",
      vrnbench::texelMode},

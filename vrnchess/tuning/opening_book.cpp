@@ -57,8 +57,13 @@ bool readOpenings(std::istream& in, std::vector<OpeningLine>& openings, std::str
 
 OpeningLine randomOpening(Engine& engine, int plies, int window)
 {
+    engine.position().loadFen(StartPosition);
+    return randomPlies(engine, plies, window);
+}
+
+OpeningLine randomPlies(Engine& engine, int plies, int window)
+{
     Board& board = engine.position();
-    board.loadFen(StartPosition);
     OpeningLine opening;
     for (int ply = 0; ply < plies; ++ply) {
         MoveList list;

@@ -23,6 +23,9 @@ bool readOpenings(std::istream& in, std::vector<OpeningLine>& openings, std::str
 // that no side simply gives material away. `engine`'s board is used as
 // scratch and ends at the opening's position.
 OpeningLine randomOpening(Engine& engine, int plies, int window);
+// The same plies drawn from the position on `engine`'s board, which ends
+// after them; fewer when the game ends first.
+OpeningLine randomPlies(Engine& engine, int plies, int window);
 
 // `count` distinct random openings of `plies` plies whose position after the
 // last ply an engine of `weights` scores within `balance` centipawns of

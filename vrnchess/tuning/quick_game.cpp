@@ -52,7 +52,8 @@ Ending endingOf(GameState state)
 } // namespace
 
 bool playQuickGame(Engine& white, Engine& black, const std::vector<std::string>& opening,
-                   const ThinkLimits& limits, int plyLimit, std::uint32_t seed, QuickGame& game)
+                   const ThinkLimits& limits, int plyLimit, std::uint32_t seed, QuickGame& game,
+                   const PlyWatcher& watch)
 {
     game = QuickGame{};
     white.newGame(true);
@@ -89,6 +90,9 @@ bool playQuickGame(Engine& white, Engine& black, const std::vector<std::string>&
         const GameState state = mover.gameState;
         if (isResignation(state))
             return finish(endingOf(state));
+        if (watch)
+            if (const std::optional<GameResult> decided = watch(mover.position(), move))
+                return finish({*decided, "adjudicated"});
         play(move);
         if (state != InProgress)
             return finish(endingOf(state));

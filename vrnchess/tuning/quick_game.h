@@ -5,6 +5,8 @@
 #include "vrnchess/engine/think_limits.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,11 @@ struct QuickGame {
     std::string reason; // "White mates", "Black resigns", "ply limit", ...
 };
 
+// Told of each ply an engine thought about, before it is played: the
+// position, and the chosen move with the think's score for the side to move
+// in its `value`. A result ends the game there, adjudicated, without the move.
+using PlyWatcher = std::function<std::optional<GameResult>(const Board& position, const Move& chosen)>;
+
 // A game between two Engines from the start position: first the opening's
 // moves (legal coordinate moves), then each engine thinks under `limits`.
 // It ends at mate, stalemate, the third repetition, the fifty-move rule, a
@@ -34,7 +41,8 @@ struct QuickGame {
 // An engine and its line carry more than that from one game into the next,
 // so a game under a node limit replays exactly only as playSeededGame plays it. Returns false when an opening move is not legal.
 bool playQuickGame(Engine& white, Engine& black, const std::vector<std::string>& opening,
-                   const ThinkLimits& limits, int plyLimit, std::uint32_t seed, QuickGame& game);
+                   const ThinkLimits& limits, int plyLimit, std::uint32_t seed, QuickGame& game,
+                   const PlyWatcher& watch = {});
 
 // The same between two Engines built for the game in `line` from these
 // weights after seeding its generator with `seed` (their keys come from it),

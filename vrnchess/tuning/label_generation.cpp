@@ -1,0 +1,193 @@
+#include "vrnchess/tuning/label_generation.h"
+
+#include "vrnchess/engine/game_state.h"
+#include "vrnchess/movegen/move_from_text.h"
+#include "vrnchess/search/mate_score.h"
+#include "vrnchess/tuning/on_threads.h"
+#include "vrnchess/tuning/quick_game.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace vrnchess {
+
+namespace {
+
+// Small tables: the thinks are short, and many games run at once.
+constexpr std::uint32_t GameTableSlots = 1u << 16;
+// Random plies keep within this many centipawns of the best move's
+// quiescence score, so that no side simply gives material away.
+constexpr int RandomWindow = 30;
+constexpr int RandomOpeningPlies = 8;
+// As UCI's `go depth`: with no clock, a score that keeps failing the window
+// would repeat the depth for ever.
+constexpr int LabelResearches = 8;
+
+std::uint32_t gameSeed(std::uint32_t seed, std::uint32_t game)
+{
+    return seed * 2654435761u + game * 40503u + 1u;
+}
+
+std::unique_ptr<Engine> player(const LabelSettings& settings, PlayContext& line, std::uint32_t seed)
+{
+    line.random.seed(seed);
+    auto engine = std::make_unique<Engine>(line, settings.weights);
+    engine->setSearchRules(settings.searchRules);
+    engine->setEvaluationRules(settings.evaluationRules);
+    engine->resizeHashTable(GameTableSlots);
+    return engine;
+}
+
+// The game's opening: the book's line, or random plies from the start, and
+// then the random plies beyond it.
+OpeningLine openingOf(const LabelSettings& settings, std::uint32_t game, Engine& scratch)
+{
+    scratch.newGame(true);
+    scratch.playContext().history.clear();
+    scratch.playContext().random.seed(gameSeed(settings.seed, game));
+    OpeningLine opening;
+    if (settings.openings.empty())
+        opening = randomPlies(scratch, RandomOpeningPlies, RandomWindow);
+    else
+        opening = settings.openings[game % settings.openings.size()];
+    for (const std::string& word : settings.openings.empty() ? OpeningLine{} : opening)
+        scratch.position().makeMove(moveFromText(scratch.position(), word));
+    for (std::string& word : randomPlies(scratch, settings.randomPlies, RandomWindow))
+        opening.push_back(std::move(word));
+    return opening;
+}
+
+LabelledPosition::Result labelOf(GameResult result)
+{
+    switch (result) {
+    case GameResult::WhiteWins: return LabelledPosition::Result::WhiteWins;
+    case GameResult::BlackWins: return LabelledPosition::Result::BlackWins;
+    case GameResult::Draw: break;
+    }
+    return LabelledPosition::Result::Draw;
+}
+
+std::vector<LabelledPosition> playLabelledGame(const LabelSettings& settings, std::uint32_t game, PlayContext& line,
+                                               Engine& scratch)
+{
+    const OpeningLine opening = openingOf(settings, game, scratch);
+    const std::uint32_t seed = gameSeed(settings.seed, game) ^ 0x5bd1e995u;
+    // The history of quiet moves lives in the line, from one search to the
+    // next: a game of its own starts without it.
+    line.history.clear();
+    auto white = player(settings, line, seed);
+    auto black = player(settings, line, seed);
+    ThinkLimits limits = settings.limits;
+    limits.researches = LabelResearches;
+
+    std::vector<LabelledPosition> kept;
+    LabelAdjudicator adjudicator(settings);
+    const auto watch = [&](const Board& position, const Move& chosen) -> std::optional<GameResult> {
+        const int whiteScore = position.sideToMove == White ? chosen.value : -chosen.value;
+        const int ply = position.historyCount;
+        const std::optional<GameResult> decided = adjudicator.after(whiteScore, ply);
+        if (!decided && keepsLabel(position, chosen))
+            kept.push_back(LabelledPosition::of(position, pliesSinceProgress(position), ply / 2 + 1, whiteScore,
+                                                LabelledPosition::Result::Draw, game));
+        return decided;
+    };
+    QuickGame played;
+    playQuickGame(*white, *black, opening, limits, settings.plyLimit, seed, played, watch);
+    for (LabelledPosition& position : kept)
+        position.result = labelOf(played.result);
+    return kept;
+}
+
+} // namespace
+
+bool keepsLabel(const Board& position, const Move& chosen)
+{
+    return !position.inCheck() && !chosen.isCapture && !chosen.isPromotion && std::abs(chosen.value) < MateFound;
+}
+
+std::optional<GameResult> LabelAdjudicator::after(int whiteScore, int ply)
+{
+    winning = whiteScore >= settings.decidedScore    ? std::max(winning, 0) + 1
+              : whiteScore <= -settings.decidedScore ? std::min(winning, 0) - 1
+                                                     : 0;
+    level = ply >= settings.drawFromPly && std::abs(whiteScore) <= settings.drawScore ? level + 1 : 0;
+    if (winning >= settings.decidedPlies)
+        return GameResult::WhiteWins;
+    if (-winning >= settings.decidedPlies)
+        return GameResult::BlackWins;
+    if (level >= settings.drawPlies)
+        return GameResult::Draw;
+    return std::nullopt;
+}
+
+std::vector<LabelledPosition> labelledGame(const LabelSettings& settings, std::uint32_t game)
+{
+    PlayContext line;
+    auto scratch = std::make_unique<Engine>(line, settings.weights);
+    scratch->setEvaluationRules(settings.evaluationRules);
+    return playLabelledGame(settings, game, line, *scratch);
+}
+
+void generateLabelledPositions(const LabelSettings& settings, long firstGame, long held, long target,
+                               std::ostream& out, const std::atomic<bool>& stop,
+                               const std::function<void(const LabelProgress&)>& progress)
+{
+    std::atomic<long> nextGame{firstGame};
+    std::atomic<bool> enough{held >= target};
+    std::mutex lock;
+    std::map<long, std::vector<LabelledPosition>> finished; // by number, until all before are written
+    LabelProgress state;
+    state.positions = held;
+    state.nextGame = firstGame;
+
+    const auto work = [&](int) {
+        // Each thread plays its games in a line of its own.
+        PlayContext line;
+        auto scratch = std::make_unique<Engine>(line, settings.weights);
+        scratch->setEvaluationRules(settings.evaluationRules);
+        while (!enough.load() && !stop.load()) {
+            const long g = nextGame.fetch_add(1);
+            std::vector<LabelledPosition> positions =
+                playLabelledGame(settings, static_cast<std::uint32_t>(g), line, *scratch);
+
+            const std::lock_guard<std::mutex> guard(lock);
+            finished.emplace(g, std::move(positions));
+            while (!finished.empty() && finished.begin()->first == state.nextGame && state.positions < target) {
+                for (const LabelledPosition& position : finished.begin()->second) {
+                    if (state.positions == target)
+                        break;
+                    writeLabelledPosition(out, position);
+                    ++state.positions;
+                }
+                out.flush();
+                finished.erase(finished.begin());
+                ++state.nextGame;
+                ++state.games;
+                progress(state);
+            }
+            if (state.positions >= target)
+                enough.store(true);
+        }
+    };
+    runOnThreads(settings.threads, work);
+}
+
+LabelFileState labelFileState(std::istream& in)
+{
+    LabelFileState state;
+    long lastGame = -1;
+    while (const std::optional<LabelledPosition> position = readLabelledPosition(in)) {
+        if (static_cast<long>(position->game) != lastGame) {
+            lastGame = position->game;
+            state.keptRecords = state.wholeRecords;
+        }
+        ++state.wholeRecords;
+    }
+    state.nextGame = lastGame < 0 ? 0 : lastGame;
+    return state;
+}
+
+} // namespace vrnchess
