@@ -13,6 +13,7 @@
 #include "vrnchess/uci/go_request.h"
 #include "vrnchess/uci/hash_size.h"
 #include "vrnchess/uci/info_printer.h"
+#include "vrnchess/uci/option_table.h"
 #include "vrnchess/uci/ponder_clock.h"
 #include "vrnchess/uci/uci_loop.h"
 #include "vrnchess/uci/uci_move.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <istream>
+#include <iterator>
 #include <mutex>
 #include <ostream>
 #include <regex>
@@ -602,6 +604,86 @@ TEST(UciDriver, OptionsSetTheTableAndTheOverhead)
     // With 100 ms of overhead a 150 ms clock leaves 50: a third of it is the most one move may take.
     const std::string text = uci.search("go wtime 150 btime 150");
     expectSoundSearch(text, StartFen);
+}
+
+// Each type of option lists itself and takes only the values it can hold,
+// under its name in any case; an action runs on a value it can take, and
+// only then.
+TEST(UciOptionTable, ListsEachOptionOnceAndActsOnlyOnValuesItsTypeTakes)
+{
+    std::string acted;
+    OptionTable table;
+    table.check("Flag", true, [&](bool on) {
+        acted = on ? "Flag on" : "Flag off";
+        return OptionNote();
+    });
+    table.spin(
+        "Size", 4, -2, 9,
+        [&](std::int64_t value) {
+            acted = "Size " + std::to_string(value);
+            return OptionNote();
+        },
+        "kg");
+    std::int64_t inUse = 7;
+    table.spin("Weight", [&] { return inUse; }, 0, 10, [&](std::int64_t value) {
+        acted = "Weight " + std::to_string(value);
+        return OptionNote();
+    });
+    table.combo("Style", "b", {"a", "b", "Cc"}, [&](const std::string& choice) {
+        acted = "Style " + choice;
+        return OptionNote("style " + choice);
+    });
+    table.button("Reset", [&] {
+        acted = "Reset";
+        return OptionNote();
+    });
+    table.string("Book File", "", [&](const std::string& file) {
+        acted = "Book File [" + file + "]";
+        return OptionNote();
+    });
+    inUse = 3;
+    EXPECT_EQ(table.listing(), (std::vector<std::string>{
+                                   "option name Flag type check default true",
+                                   "option name Size type spin default 4 min -2 max 9",
+                                   "option name Weight type spin default 3 min 0 max 10",
+                                   "option name Style type combo default b var a var b var Cc",
+                                   "option name Reset type button",
+                                   "option name Book File type string default <empty>",
+                               }));
+
+    const struct {
+        const char* words;
+        std::string note;
+        std::string acted;
+    } cases[] = {
+        {"name flag value FALSE", "", "Flag off"},
+        {"name Flag value yes", "setoption Flag: the value must be true or false; nothing changed", ""},
+        {"name Flag", "setoption Flag: the value must be true or false; nothing changed", ""},
+        {"name SIZE value -2", "", "Size -2"},
+        {"name Size value 10", "setoption Size: the value must be a whole number of kg from -2 to 9", ""},
+        {"name Size value +3", "setoption Size: the value must be a whole number of kg from -2 to 9", ""},
+        {"name Size value 3.5", "setoption Size: the value must be a whole number of kg from -2 to 9", ""},
+        {"name Size value 99999999999999999999",
+         "setoption Size: the value must be a whole number of kg from -2 to 9", ""},
+        {"name Weight value 11", "setoption Weight: the value must be a whole number from 0 to 10", ""},
+        {"name Style value cc", "style Cc", "Style Cc"},
+        {"name Style value d", "setoption Style: the value must be a, b or Cc; nothing changed", ""},
+        {"name Reset value anything", "", "Reset"},
+        {"name book file value /a b/c", "", "Book File [/a b/c]"},
+        {"name Book File value <empty>", "", "Book File []"},
+        {"name Book File", "", "Book File []"},
+        {"name Book", "setoption: unknown option Book; nothing changed", ""},
+        {"value 3", "setoption: expected setoption name NAME [value VALUE]", ""},
+        {"", "setoption: expected setoption name NAME [value VALUE]", ""},
+    };
+    for (const auto& c : cases) {
+        acted.clear();
+        std::istringstream text(c.words);
+        std::vector<std::string> words{std::istream_iterator<std::string>(text), {}};
+        const std::vector<std::string_view> views(words.begin(), words.end());
+        EXPECT_EQ(table.set(views), c.note) << c.words;
+        EXPECT_EQ(acted, c.acted) << c.words;
+    }
 }
 
 TEST(UciDriver, HashSizesArePowersOfTwoThatFit)

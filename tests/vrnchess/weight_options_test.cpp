@@ -116,7 +116,9 @@ std::string uciSession(Engine& engine, const std::string& input)
 TEST(UciWeightOptions, EveryWeightIsASpinWithItsRangeAndTheWeightInUseAsDefault)
 {
     Engine engine{testLine()};
-    std::vector<std::string> lines = weightOptionLines(engine);
+    OptionTable table;
+    declareWeightOptions(table, engine, [](const EvaluationParameters&) {});
+    std::vector<std::string> lines = table.listing();
     ASSERT_EQ(lines.size(), 36u);
     EXPECT_EQ(lines[0], "option name Weights File type string default <empty>");
     EXPECT_EQ(lines[1], "option name doubledPawn type spin default -10 min -100 max 0");
@@ -124,7 +126,7 @@ TEST(UciWeightOptions, EveryWeightIsASpinWithItsRangeAndTheWeightInUseAsDefault)
     EXPECT_EQ(lines[20], "option name isolatedPawn[0] type spin default -12 min -100 max 0");
     EXPECT_EQ(lines[35], "option name kingAttacker type spin default -50 min -100 max 0");
     engine.setEvaluationParameters(extremeWeights());
-    lines = weightOptionLines(engine);
+    lines = table.listing();
     EXPECT_EQ(lines[1], "option name doubledPawn type spin default -100 min -100 max 0");
     EXPECT_EQ(lines[3], "option name passedPawnPerRank type spin default 200 min 0 max 200");
 }

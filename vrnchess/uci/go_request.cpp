@@ -5,6 +5,7 @@
 #include "vrnchess/uci/clock_budget.h"
 #include "vrnchess/uci/info_printer.h"
 #include "vrnchess/uci/uci_move.h"
+#include "vrnchess/uci/uci_words.h"
 
 #include <algorithm>
 #include <array>
@@ -93,12 +94,6 @@ std::optional<std::int64_t> wholeNumber(std::string_view word, std::int64_t cap)
         value = std::min(value * 10 + (word[i] - '0'), cap + 1);
     }
     return negative ? -value : value;
-}
-
-std::string shown(std::string_view word)
-{
-    constexpr std::size_t Shown = 40;
-    return word.size() <= Shown ? std::string(word) : std::string(word.substr(0, Shown)) + "...";
 }
 
 // The first few words, then how many there were.

@@ -1,6 +1,7 @@
 #include "vrnchess/uci/position_command.h"
 
 #include "vrnchess/uci/uci_move.h"
+#include "vrnchess/uci/uci_words.h"
 
 #include <algorithm>
 #include <bit>
@@ -29,12 +30,6 @@ bool reachableMaterial(const Board& board, std::string& error)
         }
     }
     return true;
-}
-
-std::string shown(std::string_view word)
-{
-    constexpr std::size_t Shown = 40;
-    return word.size() <= Shown ? std::string(word) : std::string(word.substr(0, Shown)) + "...";
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/uci/option_table.h"
 
-#include <optional>
-#include <string>
+#include <functional>
 #include <string_view>
-#include <vector>
 
 namespace vrnchess {
 
@@ -16,19 +15,17 @@ namespace vrnchess {
 //   option name doubledPawn type spin default -10 min -100 max 0
 //   ... one spin option per tunable weight, named as in a weights file
 // "Weights File" takes a weights file or a population file (members.txt,
-// whose average it loads). The defaults shown are the weights in use, so
+// whose average it loads). The defaults listed are the weights in use, so
 // weights loaded at the console before "uci" show as the defaults.
 
 inline constexpr std::string_view WeightsFileOption = "Weights File";
 
-// The option lines, in tunable order after the file option.
-std::vector<std::string> weightOptionLines(const Engine& engine);
-
-// Sets the option named `lowerName` (lower case, as the driver compares
-// names) to `value`. Nothing when the name is no weight option; otherwise
-// the note for the interface (empty when there is nothing to say). A
-// refused value changes nothing; an empty file name is no file and changes
-// nothing either, as interfaces send it for an option left at its default.
-std::optional<std::string> setWeightOption(Engine& engine, std::string_view lowerName, std::string_view value);
+// Declares the options, in tunable order after the file option, on the
+// weights of `engine`; the weights a change makes are handed to `use`. A
+// file that cannot be read changes nothing; an empty file name is no file
+// and changes nothing either, as interfaces send it for an option left at
+// its default.
+void declareWeightOptions(OptionTable& table, const Engine& engine,
+                          std::function<void(const EvaluationParameters&)> use);
 
 } // namespace vrnchess

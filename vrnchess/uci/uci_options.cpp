@@ -1,0 +1,93 @@
+#include "vrnchess/uci/uci_options.h"
+
+#include "vrnchess/engine/engine.h"
+#include "vrnchess/uci/hash_size.h"
+#include "vrnchess/uci/weight_options.h"
+
+#include <algorithm>
+#include <new>
+#include <thread>
+
+namespace vrnchess {
+
+namespace {
+
+// The machine's hardware threads, at least 1 (the count may be unknown).
+std::int64_t maxThreads() { return std::max<std::int64_t>(std::thread::hardware_concurrency(), 1); }
+
+} // namespace
+
+OptionTable uciOptions(Engine& engine, UciSettings& settings)
+{
+    if (engine.evaluationParameters() != EvaluationParameters{})
+        settings.search.weights = engine.evaluationParameters();
+    const auto configureEngine = [&engine, &settings] { configure(engine, configurationFor(settings.search)); };
+    configureEngine();
+
+    OptionTable table;
+    table.spin(
+        "Hash", DefaultHashMebibytes, MinHashMebibytes, MaxHashMebibytes,
+        [&engine](std::int64_t mebibytes) -> OptionNote {
+            try {
+                engine.resizeHashTable(hashSlotsFor(mebibytes));
+            } catch (const std::bad_alloc&) {
+                return "setoption Hash: not enough memory for " + std::to_string(mebibytes)
+                       + " MiB; the table keeps its old size, emptied";
+            }
+            return {};
+        },
+        "MiB");
+    table.button("Clear Hash", [&engine] {
+        engine.clearHashTable();
+        return OptionNote();
+    });
+    table.spin("Threads", 1, 1, maxThreads(), [&engine](std::int64_t count) -> OptionNote {
+        try {
+            engine.setThreads(static_cast<int>(count));
+        } catch (const std::exception& error) {
+            engine.setThreads(1);
+            return std::string("setoption Threads: could not start the threads (") + error.what()
+                   + "); searching on 1 thread";
+        }
+        return {};
+    });
+    table.spin(
+        "Move Overhead", DefaultMoveOverhead, 0, MaxMoveOverhead,
+        [&settings](std::int64_t milliseconds) {
+            settings.moveOverhead = milliseconds;
+            return OptionNote();
+        },
+        "ms");
+    table.combo("Search", "scaling", {"scaling", "classic"}, [&settings, configureEngine](const std::string& choice) {
+        settings.search.scaling = choice == "scaling";
+        configureEngine();
+        return OptionNote();
+    });
+    table.check("Fitted Weights", true, [&settings, configureEngine](bool on) {
+        settings.search.fittedWeights = on;
+        configureEngine();
+        return OptionNote();
+    });
+    table.check("Extended Evaluation", true, [&settings, configureEngine](bool on) {
+        settings.search.extendedEvaluation = on;
+        configureEngine();
+        return OptionNote();
+    });
+    table.spin("MultiPV", 1, 1, MaxMultiPv, [&settings](std::int64_t count) {
+        settings.multiPv = static_cast<int>(count);
+        return OptionNote();
+    });
+    table.check("Ponder", false, [&settings](bool on) {
+        settings.ponder = on;
+        return OptionNote();
+    });
+    // Analysis asks for nothing the search does not already do.
+    table.check("UCI_AnalyseMode", false, [](bool) { return OptionNote(); });
+    declareWeightOptions(table, engine, [&settings, configureEngine](const EvaluationParameters& weights) {
+        settings.search.weights = weights;
+        configureEngine();
+    });
+    return table;
+}
+
+} // namespace vrnchess
