@@ -1692,6 +1692,41 @@ TEST(UciMultiPv, OneLineShowsNoMultipvAndSeveralThreadsShowEveryLine)
     EXPECT_EQ(bestMoveOf(text), lines[0].moves[0]);
 }
 
+// A search of a position the table already holds from a deeper search
+// before (as when a GUI restarts its analysis after a MultiPV change) shows
+// lines about as deep as each depth: every exact line of depth 8 or more has
+// at least half as many moves, whatever line of MultiPV it is.
+TEST(UciMultiPv, AWarmTableStillShowsLinesAsDeepAsTheSearch)
+{
+    constexpr const char* Fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+    constexpr int Depth = 11;
+    static const std::regex shown("info depth ([0-9]+) .* pv (.*)");
+    for (const int lines : {1, 3}) {
+        SCOPED_TRACE(lines);
+        UciSession uci;
+        uci.ask(std::string("position fen ") + Fen);
+        uci.search("go depth " + std::to_string(Depth + 2));
+        uci.ask("setoption name MultiPV value " + std::to_string(lines));
+        uci.ask(std::string("position fen ") + Fen);
+        const std::string text = uci.search("go depth " + std::to_string(Depth));
+        expectSoundSearch(text, Fen);
+        int checked = 0;
+        for (const std::string& row : linesOf(text)) {
+            std::smatch match;
+            if (!std::regex_match(row, match, shown) || row.find("bound") != std::string::npos)
+                continue;
+            const int depth = std::stoi(match[1]);
+            if (depth < 8)
+                continue;
+            ++checked;
+            std::istringstream words(match[2].str());
+            const auto moves = std::distance(std::istream_iterator<std::string>(words), {});
+            EXPECT_GE(2 * moves, depth) << row;
+        }
+        EXPECT_GE(checked, (Depth - 7) * lines) << text;
+    }
+}
+
 TEST(UciMultiPv, ASearchCutOffPlaysTheMoveOfTheLastFirstLineShown)
 {
     for (const int nodes : {300, 2000, 15000, 60000, 250000}) {

@@ -192,7 +192,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 
     // Transposition cut-offs, below the root only: a cut at the root
     // would end the iteration without a move of this position.
-    if (ply != 0) {
+    if (ply != 0 && !(pvNode && rules.principalLineSearched)) {
         int score;
         if (tableCutOff(board, key, depth, alpha, beta, score))
             return score;
@@ -422,7 +422,7 @@ bool Search::tableCutOff(Board& board, std::uint64_t key, int depth, int alpha, 
 int Search::quiesce(Board& board, int alpha, int beta)
 {
     pvLength[ply] = pvSearchedLength[ply] = ply;
-    if (rules.quiescenceTable) {
+    if (rules.quiescenceTable && !(rules.principalLineSearched && beta - alpha > 1)) {
         int tableScore = 0;
         if (const Bound held = tableBound(board.key, tableScore);
             held == Exact || (held == LowerBound && tableScore >= beta) || (held == UpperBound && tableScore <= alpha))

@@ -93,6 +93,13 @@ struct SearchRules {
     // history mixes the same move's worth from every position; the reply to
     // a given move is what refutes most of them once it has been played.
     bool continuationHistory = false;
+    // A node of the principal line (searched with an open window) takes no
+    // cut-off from the table, in the quiescence search neither. Its line is
+    // then its own search's, as deep as the search: a cut-off there ends the
+    // line at the table's move, and once the table holds the position from
+    // an earlier think (analysis restarted, a ponder, a later MultiPV line)
+    // every line shown ends a move or two from the root.
+    bool principalLineSearched = false;
 
     bool operator==(const SearchRules&) const = default;
 
@@ -120,7 +127,7 @@ struct SearchRules {
         r.losingCapturePruning = r.internalReduction = r.bucketedTable = true;
         r.deltaPruning = r.historyGravity = r.historyReductions = r.quiescenceTable = true;
         r.lazyOrdering = r.improvingTrend = r.stabilityTiming = r.forcedMoveAtOnce = true;
-        r.quiescenceEvasions = r.exchangeOrdering = r.continuationHistory = true;
+        r.quiescenceEvasions = r.exchangeOrdering = r.continuationHistory = r.principalLineSearched = true;
         return r;
     }
 };
