@@ -48,7 +48,7 @@ TEST(GameThreads, EachThreadOwnsItsGeneratorAndHistoryTable)
     std::uint32_t seeded = 0;
     std::time_t before = 0, after = 0;
     std::thread player([&] {
-        // The line a game thread plays in, as GameQueue's threads own theirs.
+        // The line a game thread plays in, as the runner's slots own theirs.
         PlayContext line;
         firstState = line.random.state;
         firstHistory = line.history.scores[White][1][2];

@@ -26,6 +26,8 @@
 #include <memory>
 #include <sstream>
 
+#include <csignal>
+
 #include <unistd.h>
 
 namespace vrnchess {
@@ -762,6 +764,38 @@ TEST(EvolutionCommand, ZeroGenerationsWithoutAFileWriteAFreshPopulation)
     ASSERT_EQ(lines.size(), 39u);
     expectStatisticsBlock(lines, 0, *population);
     EXPECT_FALSE(testing_support::fileExists(dir + "/Evolution.pgn"));
+}
+
+// Games that open a record, one a line.
+int recordedGames(const std::string& path)
+{
+    int games = 0;
+    for (const std::string& line : splitLines(readFile(path)))
+        games += line.rfind("[Event ", 0) == 0;
+    return games;
+}
+
+TEST(EvolutionCommand, AKilledRunLeavesTheGamesOfThePairingsAppliedAndNoOther)
+{
+    const std::string dir = makeTemporaryDirectory("evolution-killed");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        {
+            testing_support::InteractiveProgram program(VRNCHESS_PROGRAM, dir);
+            ASSERT_TRUE(program.started());
+            program.write("movetime 1\nevolution 1\n");
+            // Killed in the second game of the run's second pairing, the
+            // first game of that pairing over.
+            ASSERT_TRUE(program.waitFor(" started: ", 4));
+            program.signal(SIGKILL);
+            EXPECT_EQ(program.wait(), -1);
+        }
+        auto population = std::make_unique<Members>();
+        const int applied = readPopulationFile(dir + "/members.txt", *population);
+        EXPECT_EQ(applied, run);
+        EXPECT_EQ(recordedGames(dir + "/Evolution.pgn"), 2 * applied);
+        EXPECT_EQ(recordedGames(dir + "/Evolution.standard.pgn"), 2 * applied);
+    }
 }
 
 } // namespace

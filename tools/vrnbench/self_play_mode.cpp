@@ -1,6 +1,5 @@
 #include "tools/vrnbench/bench_common.h"
 
-#include "vrnchess/tuning/concurrent_test_games.h"
 #include "vrnchess/tuning/test_and_tune.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "vrnchess/board/random.h"
-#include "vrnchess/tuning/concurrent_pairings.h"
+#include "vrnchess/tuning/ordered_runner.h"
 #include "vrnchess/tuning/evolution_progress.h"
 #include "vrnchess/tuning/evolution_saves.h"
 #include "vrnchess/tuning/population_file.h"
@@ -19,8 +19,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -40,7 +42,7 @@ std::uint32_t freshRunSeed()
     }
     const auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return static_cast<std::uint32_t>(std::time(nullptr)) ^ entropy ^ static_cast<std::uint32_t>(ticks) ^
-           static_cast<std::uint32_t>(ticks >> 32) ^ (static_cast<std::uint32_t>(::getpid()) * 2654435761u);
+           static_cast<std::uint32_t>(ticks >> 32) ^ (static_cast<std::uint32_t>(::getpid()) * SeedSpacing);
 }
 
 } // namespace
@@ -96,16 +98,44 @@ void TestAndTune::reportRecordFault(const std::ostream& record)
     std::fflush(console);
 }
 
+namespace {
+
+// A position from i + 1 to 49; i + 1 is twice as likely as each other one.
+int drawOpponent(int i, RandomGenerator& random)
+{
+    int r = random.next() % (PopulationSize - i);
+    if (r > 0)
+        --r;
+    return i + 1 + r;
+}
+
+// One pairing of a generation: who plays, from which sets, and what it
+// leaves to apply.
+struct Pairing {
+    int i = 0;
+    int j = 0;
+    // The last earlier pairing of the generation that shares a member, which
+    // must be applied first (-1: none).
+    int waitsFor = -1;
+    EvaluationParameters first;
+    EvaluationParameters second;
+};
+
+struct PlayedPairing {
+    int outcome = 0;
+    std::string record;
+    std::string standard;
+};
+
+} // namespace
+
 void TestAndTune::runEvolution(int generations)
 {
     gameCounter = 0;
-    const bool atOnce = cores > 1 || seed.has_value();
-    const std::uint32_t runSeed = seed ? *seed : atOnce ? freshRunSeed() : static_cast<std::uint32_t>(std::time(nullptr));
+    const std::uint32_t runSeed =
+        seed ? *seed : cores > 1 ? freshRunSeed() : static_cast<std::uint32_t>(std::time(nullptr));
     line.random.seed(runSeed);
     StandardFile standard(filePath(EvolutionStandardRecordFile), std::ios::app);
-    StandardRecord standardGames("vrnchess evolution", "", "");
-    standardGames.output = &standard.stream();
-    standardRecord = &standardGames;
     standard.reportFault(console);
     EvolutionSaves saves(*this);
 
@@ -128,7 +158,6 @@ void TestAndTune::runEvolution(int generations)
                 std::fprintf(console, "%s%s, nor moved aside: the tuner stops rather than replace it\n", path.c_str(),
                              why.c_str());
                 std::fflush(console);
-                standardRecord = nullptr;
                 return;
             }
             std::fprintf(console, "%s%s: kept as %s, a fresh population replaces it\n", path.c_str(), why.c_str(),
@@ -145,34 +174,105 @@ void TestAndTune::runEvolution(int generations)
         resumeIndex = 0;
     }
 
-    if (generations >= 1) {
-        EvolutionProgress shown(progress, generations, resumeIndex);
-        if (atOnce) {
-            playGenerationsAtOnce(*this, *population, resumeIndex, generations, runSeed, saves, standard, shown);
-        } else {
-            for (int generation = 1; generation <= generations; ++generation) {
-                while (resumeIndex < PairingsPerGeneration) {
-                    const int i = resumeIndex;
-                    // The file names the pairing about to be played, so an
-                    // interrupted run replays it.
-                    saves.savePopulation(i, *population);
-                    const int j = drawOpponent(i, line.random);
-                    const int outcome = pairingPlayer(*this, i, j, population->sets[i], population->sets[j]);
-                    applyReplacement(outcome, i, j, *population, line.random);
-                    standard.reportFault(console);
-                    resumeIndex = i + 1;
-                    shown.pairingDone(i, generation);
-                }
-                std::reverse(population->sets.begin(), population->sets.end());
-                resumeIndex = 0;
-                saves.savePopulation(0, *population);
-                saves.writeStatistics(*population);
+    EvolutionProgress shown(progress, generations, resumeIndex);
+    bool toldOneAtATime = false;
+    for (int generation = 1; generation <= generations; ++generation) {
+        // A pairing of positions i and j reads members i and j, and the
+        // mutants it leaves read the spreads of the whole population. So the
+        // opponents are drawn at the generation's start, in pairing order; a
+        // pairing starts only once every earlier one sharing a member is
+        // applied; and the pairings are applied in order, each mutant drawn
+        // from the tuner's generator then. Every mutant sees the population
+        // of one pairing after the other, on any number of cores.
+        const int first = std::min(std::max(resumeIndex, 0), PairingsPerGeneration);
+        saves.savePopulation(first, *population);
+        std::vector<Pairing> pairings(static_cast<std::size_t>(PairingsPerGeneration - first));
+        for (std::size_t k = 0; k < pairings.size(); ++k) {
+            Pairing& pairing = pairings[k];
+            pairing.i = first + static_cast<int>(k);
+            pairing.j = drawOpponent(pairing.i, line.random);
+            for (int m = static_cast<int>(k) - 1; m >= 0 && pairing.waitsFor < 0; --m) {
+                const Pairing& earlier = pairings[static_cast<std::size_t>(m)];
+                if (earlier.i == pairing.i || earlier.i == pairing.j || earlier.j == pairing.i ||
+                    earlier.j == pairing.j)
+                    pairing.waitsFor = m;
             }
         }
+        const int gamesBefore = gameCounter;
+
+        OrderedRun<PlayedPairing> run;
+        run.jobs = static_cast<int>(pairings.size());
+        run.threads = std::max(1, cores);
+        run.console = console;
+        run.noThreads = [&] {
+            if (!toldOneAtATime)
+                std::fputs("\nCannot play pairings at once here; they are played one after the other.\n", console);
+            toldOneAtATime = true;
+        };
+        run.ready = [&](int job, int applied) { return pairings[static_cast<std::size_t>(job)].waitsFor < applied; };
+        run.starting = [&](int job) {
+            Pairing& pairing = pairings[static_cast<std::size_t>(job)];
+            pairing.first = population->sets[pairing.i];
+            pairing.second = population->sets[pairing.j];
+        };
+        run.play = [&](int job, RunnerSlot& slot) {
+            const Pairing& pairing = pairings[static_cast<std::size_t>(job)];
+            // Each pairing is a line of play of its own, its history starting
+            // empty and its games drawing from generators seeded from the
+            // clock (or the seed), the run's number and the pairing's place:
+            // they disturb neither the tuner's numbers nor each other's.
+            slot.line.history.clear();
+            slot.line.random = RandomGenerator();
+            const int before = gamesBefore + 2 * job;
+            slot.line.random.clockSeedOffset = runSeed + static_cast<std::uint32_t>(before / 2 + 1) * SeedSpacing;
+            if (seed)
+                slot.line.random.pinnedClockSeed = *seed;
+            TestAndTune player(slot.line);
+            player.console = slot.console;
+            player.moveLimit = moveLimit;
+            player.evolutionLimits = evolutionLimits;
+            player.gameCounter = before;
+            player.folder = folder;
+            player.progress = nullptr;
+            std::ostringstream record;
+            player.recordStream = &record;
+            StandardRecord standardGames("vrnchess evolution", "", "");
+            std::ostringstream standardText;
+            standardGames.output = &standardText;
+            player.standardRecord = &standardGames;
+            PlayedPairing played;
+            played.outcome = pairingPlayer(player, pairing.i, pairing.j, pairing.first, pairing.second);
+            player.standardRecord = nullptr;
+            played.record = record.str();
+            played.standard = standardText.str();
+            return played;
+        };
+        run.commit = [&](int job, PlayedPairing& played) {
+            const Pairing& pairing = pairings[static_cast<std::size_t>(job)];
+            if (!played.record.empty()) {
+                std::ofstream record(filePath(EvolutionRecordFile), std::ios::app);
+                record << played.record;
+                record.flush();
+                reportRecordFault(record);
+            }
+            standard.stream() << played.standard;
+            standard.reportFault(console);
+            applyReplacement(played.outcome, pairing.i, pairing.j, *population, line.random);
+            gameCounter += 2;
+            // The file names the first pairing not yet applied.
+            saves.savePopulation(pairing.i + 1, *population);
+            shown.pairingDone(pairing.i, generation);
+            return true;
+        };
+        runInOrder(run);
+
+        std::reverse(population->sets.begin(), population->sets.end());
+        resumeIndex = 0;
+        saves.savePopulation(0, *population);
+        saves.writeStatistics(*population);
     }
     // Nothing that can still be saved is left behind.
     saves.finish(resumeIndex, *population);
-    standardRecord = nullptr;
 }
 
 } // namespace vrnchess

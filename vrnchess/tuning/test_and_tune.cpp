@@ -1,12 +1,17 @@
 #include "vrnchess/tuning/test_and_tune.h"
 
-#include "vrnchess/tuning/concurrent_test_games.h"
+#include "vrnchess/tuning/ordered_runner.h"
 #include "vrnchess/tuning/pgn_record.h"
 #include "vrnchess/tuning/population_file.h"
 #include "vrnchess/tuning/standard_file.h"
 #include "vrnchess/tuning/standard_record.h"
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace vrnchess {
 
@@ -27,6 +32,19 @@ bool TestAndTune::savePopulation(int resumeIndex, const Members& population)
     return writePopulationFile(filePath(PopulationFile), resumeIndex, population);
 }
 
+namespace {
+
+// What a game of the test match leaves for its commit.
+struct TestGame {
+    std::string record;
+    std::string standard;
+    int engine1Wins = 0;
+    int engine2Wins = 0;
+    MatchStatistics standardScore;
+};
+
+} // namespace
+
 void TestAndTune::runTest(int games)
 {
     // A count below zero would show as a negative number of draws.
@@ -40,17 +58,11 @@ void TestAndTune::runTest(int games)
         average = EvaluationParameters::averageOf(population->view());
     }
     const EvaluationParameters defaults;
-    const bool atOnce = cores > 1 && games > 1;
-    if (!atOnce) {
-        engine1 = std::make_unique<Engine>(line, average);
-        engine2 = std::make_unique<Engine>(line, defaults);
-    }
     engine1Wins = engine2Wins = 0;
 
     std::ofstream record(filePath(TestRecordFile), std::ios::trunc);
     StandardFile standard(filePath(TestStandardRecordFile), std::ios::trunc);
     StandardRecord standardGames("vrnchess test match", "Population average", "Default weights");
-    standardGames.output = &standard.stream();
     standard.reportFault(console);
 
     GameVariant variant;
@@ -59,22 +71,57 @@ void TestAndTune::runTest(int games)
     variant.clearHashTables = true;
     variant.engine1Label = "Engine 1";
     variant.engine2Label = "Engine 2";
-    if (!atOnce || !playTestGamesAtOnce(*this, games, average, defaults, variant, record, standard, standardGames)) {
-        if (atOnce)
-            std::fputs("\nCannot play games at once here; they are played one after the other.\n", console);
-        if (!engine1) {
-            engine1 = std::make_unique<Engine>(line, average);
-            engine2 = std::make_unique<Engine>(line, defaults);
+
+    // A player per slot, its two Engines built in the slot's line for its
+    // first game and kept, as a match of one game after the other keeps them.
+    OrderedRun<TestGame> run;
+    run.jobs = games;
+    run.threads = cores > 1 && games > 1 ? std::min(cores, games) : 1;
+    run.console = console;
+    run.line = &line;
+    run.noThreads = [this] {
+        std::fputs("\nCannot play games at once here; they are played one after the other.\n", console);
+    };
+    std::vector<std::unique_ptr<TestAndTune>> players(static_cast<std::size_t>(run.threads));
+    run.play = [&](int job, RunnerSlot& slot) {
+        const int round = job + 1;
+        // Games at once may start in the same second.
+        if (slot.atOnce)
+            slot.line.random.clockSeedOffset = static_cast<std::uint32_t>(round) * SeedSpacing;
+        std::unique_ptr<TestAndTune>& player = players[static_cast<std::size_t>(slot.index)];
+        if (!player) {
+            player = std::make_unique<TestAndTune>(slot.line);
+            player->moveLimit = moveLimit;
+            player->engine1 = std::make_unique<Engine>(slot.line, average);
+            player->engine2 = std::make_unique<Engine>(slot.line, defaults);
         }
-        standardRecord = &standardGames;
-        bool engine1White = true;
-        for (int game = 1; game <= games; ++game) {
-            playSelfPlayGame(game, engine1White, variant, record);
-            standard.reportFault(console);
-            engine1White = !engine1White;
-        }
-        standardRecord = nullptr;
-    }
+        player->console = slot.console;
+        player->engine1Wins = player->engine2Wins = 0;
+        StandardRecord standardGame(standardGames.event, standardGames.engine1Name, standardGames.engine2Name);
+        std::ostringstream standardText;
+        standardGame.output = &standardText;
+        player->standardRecord = &standardGame;
+        std::ostringstream recordText;
+        // Engine 1 has White in the odd games, as the colours alternate from game 1.
+        player->playSelfPlayGame(round, round % 2 == 1, variant, recordText);
+        player->standardRecord = nullptr;
+        return TestGame{recordText.str(), standardText.str(), player->engine1Wins, player->engine2Wins,
+                        standardGame.score};
+    };
+    run.commit = [&](int, TestGame& game) {
+        record << game.record;
+        record.flush();
+        standard.stream() << game.standard;
+        standard.reportFault(console);
+        engine1Wins += game.engine1Wins;
+        engine2Wins += game.engine2Wins;
+        standardGames.score.wins += game.standardScore.wins;
+        standardGames.score.losses += game.standardScore.losses;
+        standardGames.score.draws += game.standardScore.draws;
+        return true;
+    };
+    runInOrder(run);
+
     // Games stopped at the move limit count as draws.
     const int draws = games - engine1Wins - engine2Wins;
     writeTestSummary(record, engine1Wins, engine2Wins, draws);
@@ -84,8 +131,6 @@ void TestAndTune::runTest(int games)
     standard.stream() << matchComment(standardGames.score, standardGames.engine1Name, standardGames.engine2Name)
                       << '\n';
     standard.reportFault(console);
-    engine1.reset();
-    engine2.reset();
 }
 
 } // namespace vrnchess

@@ -119,7 +119,7 @@ public:
     // of the clock, and so do the games' (each game's number added), so a
     // run of games limited by depth can be played again, on any number of
     // cores, to the same files. Such a run draws its numbers as a run on
-    // several cores does (see concurrent_pairings.h).
+    // several cores does (see runEvolution in evolution.cpp).
     std::optional<std::uint32_t> seed;
     // Told once that the tuner's record file cannot be written.
     bool recordFaultReported = false;
@@ -132,6 +132,9 @@ public:
     int saveRetrySeconds = 10;
     int saveRetries = -1;
 };
+
+// The most games or pairings the console lets play at once.
+inline constexpr int MaxCores = 64;
 
 inline constexpr const char* TestRecordFile = "Testing.pgn";
 inline constexpr const char* EvolutionRecordFile = "Evolution.pgn";
