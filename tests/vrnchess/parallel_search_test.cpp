@@ -466,7 +466,6 @@ TEST(ParallelSearch, ParallelThinksReportDeeperIterationsWithLegalLines)
         engine->listener = &reports;
         ThinkLimits limits;
         limits.depth = 5;
-        limits.researches = 3;
         engine->think(limits);
         engine->listener = nullptr;
         ASSERT_FALSE(reports.seen.empty());

@@ -62,8 +62,10 @@ TEST(ThinkLimits, PastTheSoftLimitNoIterationBegins)
 {
     for (const char* fen : Positions) {
         Fixture f(fen);
+        // 30 ms left of a clock spread over 40 moves: nothing planned.
         ThinkLimits limits;
-        limits.softMilliseconds = 0;
+        limits.clock = GameClock{30, 0, 0, 0};
+        limits.planByClock = true;
         const Move move = f.engine->think(limits);
         EXPECT_TRUE(f.isLegal(move)) << fen;
         ASSERT_FALSE(f.recorder.iterations.empty());

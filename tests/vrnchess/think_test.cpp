@@ -309,10 +309,14 @@ TEST(Think, OneLegalMoveOnAGameClockIsAnsweredAfterTheFirstIteration)
         generateMoves(engine->position(), moves);
         ASSERT_EQ(moves.count, c.fen == Forced ? 1 : 2) << c.fen;
         ThinkLimits limits;
-        limits.hardMilliseconds = 3'600'000;
-        limits.softMilliseconds = 3'600'000;
+        // An hour's clock, or the same as a fixed time.
+        if (c.gameClock) {
+            limits.clock = GameClock{3'600'000 * 40, 0, 0, 0};
+            limits.planByClock = true;
+        } else {
+            limits.moveMilliseconds = 3'600'000;
+        }
         limits.depth = 6;
-        limits.gameClock = c.gameClock;
         const Move move = engine->think(limits);
         EXPECT_EQ(engine->depthReached, c.depth) << c.fen << " clock " << c.gameClock;
         EXPECT_FALSE(moveFromText(engine->position(), moveToText(move)).isNone()) << c.fen;

@@ -9,12 +9,10 @@
 #include "vrnchess/eval/fitted_weights.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/search/hash_table.h"
-#include "vrnchess/uci/clock_budget.h"
 #include "vrnchess/uci/go_request.h"
 #include "vrnchess/uci/hash_size.h"
 #include "vrnchess/uci/info_printer.h"
 #include "vrnchess/uci/option_table.h"
-#include "vrnchess/uci/ponder_clock.h"
 #include "vrnchess/uci/uci_loop.h"
 #include "vrnchess/uci/uci_move.h"
 #include "tests/vrnchess/test_line.h"
@@ -727,6 +725,23 @@ TEST(UciDriver, SearchesPrintInfoLinesWithLegalLinesAndALegalMove)
     EXPECT_EQ(text.find("info depth 6 "), std::string::npos);
 }
 
+// A movetime is the time to search: the answer comes at its end less the
+// overhead, not when a game clock's forecast would stop. (No upper bound
+// here: a loaded machine may answer late.)
+TEST(UciDriver, AMovetimeIsSearchedToItsEnd)
+{
+    UciSession uci;
+    for (const int overhead : {0, 50}) {
+        uci.ask("setoption name Move Overhead value " + std::to_string(overhead));
+        uci.ask("position startpos");
+        const auto start = std::chrono::steady_clock::now();
+        const std::string text = uci.search("go movetime 400");
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        expectSoundSearch(text, StartFen);
+        EXPECT_GE(took.count(), (400 - overhead) * 95 / 100) << "overhead " << overhead;
+    }
+}
+
 TEST(UciDriver, NodeLimitEndsTheSearchWithinAThousandMoves)
 {
     UciSession uci;
@@ -897,10 +912,9 @@ TEST(UciGoRequest, ParametersAndWhatTheyLimit)
     EXPECT_EQ(clock.time[Black], 30000);
     EXPECT_EQ(clock.movesToGo, 20);
     EXPECT_FALSE(waitsForStop(clock, White));
-    const ThinkLimits white = thinkLimits(clock, White, 20, SearchRules::scaling());
-    const ClockBudget budget = clockBudget(60000, 500, 20, 20, SearchRules::scaling());
-    EXPECT_EQ(white.hardMilliseconds, budget.hard);
-    EXPECT_EQ(white.softMilliseconds, budget.soft);
+    const ThinkLimits white = thinkLimits(clock, White, 20);
+    EXPECT_EQ(white.clock, (GameClock{60000, 500, 20, 20}));
+    EXPECT_EQ(white.moveMilliseconds, NoTimeLimit);
     EXPECT_EQ(white.depth, MainSearchPlyLimit);
     EXPECT_TRUE(white.rootMoves.empty());
     // Only the other side's clock: nothing limits the side to move.
@@ -911,12 +925,13 @@ TEST(UciGoRequest, ParametersAndWhatTheyLimit)
     words = {"depth", "7", "infinite"};
     const GoRequest deep = parseGo(words, notes);
     EXPECT_TRUE(waitsForStop(deep, White));
-    EXPECT_EQ(thinkLimits(deep, White, 20, SearchRules::scaling()).depth, 7);
-    EXPECT_EQ(thinkLimits(deep, White, 20, SearchRules::scaling()).hardMilliseconds, NoTimeLimit);
+    EXPECT_EQ(thinkLimits(deep, White, 20).depth, 7);
+    EXPECT_EQ(thinkLimits(deep, White, 20).moveMilliseconds, NoTimeLimit);
+    EXPECT_FALSE(thinkLimits(deep, White, 20).clock);
     words = {"movetime", "1000", "nodes", "5000", "movestogo", "0"};
     const GoRequest fixed = parseGo(words, notes);
-    EXPECT_EQ(thinkLimits(fixed, Black, 30, SearchRules::scaling()).hardMilliseconds, 970);
-    EXPECT_EQ(thinkLimits(fixed, Black, 30, SearchRules::scaling()).nodes, 5000);
+    EXPECT_EQ(thinkLimits(fixed, Black, 30).moveMilliseconds, 970);
+    EXPECT_EQ(thinkLimits(fixed, Black, 30).nodes, 5000);
     EXPECT_FALSE(fixed.movesToGo);
     EXPECT_TRUE(notes.empty());
 
@@ -925,8 +940,7 @@ TEST(UciGoRequest, ParametersAndWhatTheyLimit)
     const GoRequest spent = parseGo(words, notes);
     EXPECT_EQ(spent.time[White], 0);
     EXPECT_EQ(spent.increment[White], 0);
-    EXPECT_EQ(thinkLimits(spent, White, 50, SearchRules::scaling()).hardMilliseconds, 1);
-    EXPECT_EQ(thinkLimits(spent, White, 50, SearchRules::scaling()).softMilliseconds, 0);
+    EXPECT_EQ(thinkLimits(spent, White, 50).clock, (GameClock{0, 0, 0, 50}));
     EXPECT_EQ(notes.size(), 2u);
 
     // searchmoves runs to the next parameter; mate alone waits for stop.
@@ -957,7 +971,8 @@ TEST(UciGoRequest, OnlyAClockAloneIsAGameClock)
         {{"wtime", "60000", "btime", "60000", "nodes", "100000"}, false},
         {{"wtime", "60000", "btime", "60000", "mate", "3"}, false},
         {{"wtime", "60000", "btime", "60000", "infinite"}, false},
-        {{"ponder", "wtime", "60000", "btime", "60000"}, false},
+        // Its clock runs from the hit, by all its rules.
+        {{"ponder", "wtime", "60000", "btime", "60000"}, true},
         {{"btime", "60000"}, false},
         {{"movetime", "500"}, false},
         {{"depth", "5"}, false},
@@ -970,7 +985,7 @@ TEST(UciGoRequest, OnlyAClockAloneIsAGameClock)
         std::string text;
         for (std::string_view w : c.words)
             text += std::string(w) + " ";
-        EXPECT_EQ(thinkLimits(request, White, 20, SearchRules::scaling()).gameClock, c.gameClock) << text;
+        EXPECT_EQ(thinkLimits(request, White, 20).planByClock, c.gameClock) << text;
     }
 }
 
@@ -1025,133 +1040,6 @@ TEST(UciGoRequest, SearchmovesAreTheLegalMovesNamed)
     notes.clear();
     EXPECT_TRUE(chosenMoves(board, {}, notes).empty());
     EXPECT_TRUE(notes.empty());
-}
-
-// Both searches' budgets over clocks from a spent one to an hour, with and
-// without increments and counts: the limits stay within what is left after
-// the overhead, and more time, a larger increment or fewer moves to go
-// never plan less.
-TEST(UciClockBudget, LimitsStayWithinTheClockAndGrowWithIt)
-{
-    const std::int64_t remainings[] = {0, 1, 15, 50, 51, 200, 1000, 1200, 10000, 60000, 3600000};
-    const std::int64_t increments[] = {0, 10, 100, 1000, 2000};
-    const std::int64_t counts[] = {0, 1, 2, 40, 100};
-    for (const SearchRules& rules : {SearchRules::classic(), SearchRules::scaling()})
-        for (std::int64_t overhead : {0, 20, 100})
-            for (std::size_t r = 0; r < std::size(remainings); ++r)
-                for (std::size_t i = 0; i < std::size(increments); ++i)
-                    for (std::size_t m = 0; m < std::size(counts); ++m) {
-                        const std::int64_t remaining = remainings[r], increment = increments[i],
-                                           movesToGo = counts[m];
-                        const ClockBudget b = clockBudget(remaining, increment, movesToGo, overhead, rules);
-                        SCOPED_TRACE(std::to_string(remaining) + "+" + std::to_string(increment) + " mtg "
-                                     + std::to_string(movesToGo) + " overhead " + std::to_string(overhead)
-                                     + (rules == SearchRules::scaling() ? " scaling" : " classic"));
-                        EXPECT_GE(b.hard, 1);
-                        EXPECT_GE(b.soft, 0);
-                        EXPECT_LE(b.soft, b.hard);
-                        EXPECT_LE(b.hard, std::max<std::int64_t>(remaining - overhead, 1));
-                        if (movesToGo != 1) {
-                            EXPECT_LE(b.hard, std::max<std::int64_t>((remaining - overhead) / 3, 1));
-                        }
-                        if (r > 0) {
-                            const ClockBudget less = clockBudget(remainings[r - 1], increment, movesToGo, overhead, rules);
-                            EXPECT_LE(less.soft, b.soft);
-                            EXPECT_LE(less.hard, b.hard);
-                        }
-                        if (i > 0) {
-                            const ClockBudget less = clockBudget(remaining, increments[i - 1], movesToGo, overhead, rules);
-                            EXPECT_LE(less.soft, b.soft);
-                            EXPECT_LE(less.hard, b.hard);
-                        }
-                        // From the second count on, a longer one spreads the clock thinner
-                        // (a count of 1 alone may spend most of it).
-                        if (m > 1 && counts[m - 1] != 0) {
-                            const ClockBudget fewer = clockBudget(remaining, increment, counts[m - 1], overhead, rules);
-                            EXPECT_GE(fewer.soft, b.soft);
-                            EXPECT_GE(fewer.hard, b.hard);
-                        }
-                    }
-}
-
-// The scaling search keeps a cut iteration's move and begins no iteration
-// past three fifths of its soft limit, so its soft limit is the move's whole planned
-// time: the clock spread over the moves assumed left plus nearly all of the
-// increment that comes back, never less than the classic search's.
-TEST(UciClockBudget, TheScalingSearchPlansTheClockAndIncrementItSpends)
-{
-    const struct {
-        std::int64_t remaining, increment, movesToGo, overhead;
-        std::int64_t leastSoft; // the planned time at least
-    } cases[] = {
-        {60000, 1000, 0, 50, 59950 / 30 + 950 * 8 / 10},  {10000, 100, 0, 50, 9950 / 30 + 50 * 8 / 10},
-        {60000, 600, 0, 50, 59950 / 30 + 550 * 8 / 10},   {60000, 0, 0, 50, 59950 / 40},
-        {60000, 0, 20, 50, 59950 / 20},                   {300000, 3000, 40, 20, 299980 / 40 + 2980 * 8 / 10},
-        {2000, 1000, 0, 50, 1950 / 30 + 950 * 8 / 10},    {1200, 100, 0, 50, 1150 / 30 + 50 * 8 / 10},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.remaining) + "+" + std::to_string(c.increment) + " mtg "
-                     + std::to_string(c.movesToGo));
-        const ClockBudget scaling = clockBudget(c.remaining, c.increment, c.movesToGo, c.overhead, SearchRules::scaling());
-        const ClockBudget classic = clockBudget(c.remaining, c.increment, c.movesToGo, c.overhead, SearchRules::classic());
-        // A third of the clock is the most any move may take.
-        const std::int64_t third = (c.remaining - c.overhead) / 3;
-        EXPECT_GE(scaling.soft, std::min(c.leastSoft, third));
-        EXPECT_GE(scaling.soft, std::min(classic.soft * 3 / 2, third))
-            << "the classic search plans three fifths of its target";
-        EXPECT_GE(scaling.hard, classic.hard);
-        EXPECT_GE(scaling.hard, std::min(2 * scaling.soft, third)) << "room for the iteration begun late";
-    }
-}
-
-// A whole game on each budget: every move runs on past the last time an
-// iteration may begin for as long again (an iteration takes about as long as
-// all before it), at most to the hard limit; or, where the increment is more
-// than the pipes lose, to the hard limit every move. Plus what the pipes and
-// the stop lose. From bullet to long games the clock lasts 150 moves. On a busy machine the pipes lose as
-// much as a bullet increment every move; the Move Overhead default covers that.
-// The latest time into a think at which it begins another iteration.
-std::int64_t lastBegin(const ClockBudget& budget, const SearchRules& rules)
-{
-    std::int64_t fits = 0, late = budget.soft; // the think begins none from the soft limit on
-    while (late - fits > 1) {
-        const std::int64_t middle = (fits + late) / 2;
-        (rules.iterationFits(middle, budget.soft, budget.hard) ? fits : late) = middle;
-    }
-    return fits;
-}
-
-TEST(UciClockBudget, WholeGamesNeverRunOutOfTime)
-{
-    const struct {
-        std::int64_t base, increment, movesToGo, overhead, lost;
-    } controls[] = {{1000, 10, 0, 20, 5},    {10000, 100, 0, 20, 5}, {60000, 0, 0, 20, 5},
-                    {180000, 2000, 0, 20, 5}, {60000, 0, 40, 20, 5},  {5000, 0, 10, 20, 5},
-                    {1000, 10, 0, 50, 10},   {1000, 10, 0, 20, 10},  {10000, 100, 0, 50, 50},
-                    {60000, 1000, 0, 50, 50}, {10000, 100, 0, 50, 20}, {2000, 1000, 0, 50, 50}};
-    for (const SearchRules& rules : {SearchRules::classic(), SearchRules::scaling()})
-        for (const bool toTheHardLimit : {false, true})
-            for (const auto& c : controls) {
-                // Without that, every move at the hard limit is bound to spend
-                // the clock: no rule can prevent it.
-                if (toTheHardLimit && (c.increment <= c.lost || c.movesToGo != 0))
-                    continue;
-                std::int64_t clock = c.base;
-                std::int64_t least = clock;
-                for (int move = 0; move < 150; ++move) {
-                    const std::int64_t toGo = c.movesToGo ? c.movesToGo - move % c.movesToGo : 0;
-                    const ClockBudget b = clockBudget(clock, c.increment, toGo, c.overhead, rules);
-                    clock -= (toTheHardLimit ? b.hard : std::min(lastBegin(b, rules) * 2, b.hard)) + c.lost;
-                    least = std::min(least, clock);
-                    clock += c.increment;
-                    if (toGo == 1)
-                        clock += c.base;
-                }
-                EXPECT_GT(least, 0)
-                    << c.base << "+" << c.increment << " mtg " << c.movesToGo << " overhead " << c.overhead << " lost "
-                    << c.lost << (rules == SearchRules::scaling() ? " scaling" : " classic")
-                    << (toTheHardLimit ? " to the hard limit" : "");
-            }
 }
 
 TEST(UciDriver, TheConsoleWordSwitchesOnACleanLine)
@@ -1312,7 +1200,7 @@ TEST(UciDriver, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
 {
     std::vector<std::string> notes;
     const std::vector<std::string_view> words = {"depth", "7"};
-    const ThinkLimits limits = thinkLimits(parseGo(words, notes), White, 50, SearchRules::scaling());
+    const ThinkLimits limits = thinkLimits(parseGo(words, notes), White, 50);
     ASSERT_TRUE(notes.empty());
     UciSession uci;
     uci.ask("position startpos");
@@ -1385,7 +1273,7 @@ TEST(UciDriver, TheSearchOptionSelectsTheRulesAndClassicSearchesAsTheConsole)
 
     std::vector<std::string> notes;
     const std::vector<std::string_view> words = {"depth", "6"};
-    const ThinkLimits limits = thinkLimits(parseGo(words, notes), White, 50, SearchRules::classic());
+    const ThinkLimits limits = thinkLimits(parseGo(words, notes), White, 50);
     ASSERT_TRUE(notes.empty());
     uci.ask("position startpos moves e2e4 c7c5");
     std::int64_t expected = 0;
@@ -1812,6 +1700,23 @@ TEST(UciPonder, APonderhitAfterTheClockHasRunOutAnswersAtOnce)
     EXPECT_EQ(text.find(" ponder "), std::string::npos);
 }
 
+// After the hit the think is on its game clock by every rule a `go` on
+// that clock has: a forced move is answered at once, though ten minutes
+// would plan it twenty seconds.
+TEST(UciPonder, AHitPonderOfAForcedMoveAnswersAtOnce)
+{
+    UciSession uci;
+    uci.ask("position fen 4k3/8/8/8/8/8/r7/K6r w - - 0 1");
+    const std::size_t from = uci.output.text().size();
+    uci.send("go ponder wtime 600000 btime 600000 winc 1000 binc 1000");
+    // Pondering, it searches on past its first depth.
+    ASSERT_TRUE(uci.output.waitFor("info depth 3 ", from));
+    uci.send("ponderhit");
+    ASSERT_TRUE(uci.output.waitFor("bestmove", from, 3s));
+    ASSERT_TRUE(uci.waitForLineEnd(from));
+    EXPECT_EQ(bestMoveOf(uci.output.text().substr(from)), "a1a2");
+}
+
 TEST(UciPonder, AMissIsAStopThenTheRealPositionAndGo)
 {
     UciSession uci;
@@ -1834,33 +1739,6 @@ TEST(UciPonder, AMissIsAStopThenTheRealPositionAndGo)
     EXPECT_NE(lines.find("info depth 5 "), std::string::npos);
     expectSoundSearch(lines + "bestmove " + bestMoveOf(text).substr(0, bestMoveOf(text).find(' ')) + "\n", fen);
     expectPonderAnswer(text, fen);
-}
-
-TEST(UciPonder, TheClockOfAHitPonderAllowsWhatTheGoAllowedSinceItsStart)
-{
-    PonderClock clock;
-    clock.start = 1000;
-    clock.hardMilliseconds = 400;
-    clock.softMilliseconds = 150;
-    const struct {
-        std::int64_t now;
-        SearchRules rules;
-        bool another;
-    } cases[] = {
-        {1100, SearchRules::classic(), true},  {1149, SearchRules::classic(), true},
-        {1150, SearchRules::classic(), false}, {1070, SearchRules::scaling(), true},
-        {1090, SearchRules::scaling(), true},  {1091, SearchRules::scaling(), false}, // three fifths of the plan
-        {5000, SearchRules::classic(), false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(clock.allowsAnotherIteration(c.now, c.rules), c.another) << c.now;
-    clock.softMilliseconds = NoTimeLimit;
-    EXPECT_FALSE(clock.allowsAnotherIteration(1201, SearchRules::scaling())); // past half the hard limit
-    EXPECT_TRUE(clock.allowsAnotherIteration(1201, SearchRules::classic()));
-    EXPECT_FALSE(clock.allowsAnotherIteration(1400, SearchRules::classic()));
-    EXPECT_EQ(clock.deadline(), 1400);
-    clock.hardMilliseconds = NoTimeLimit;
-    EXPECT_EQ(clock.deadline(), NoTimeLimit);
 }
 
 } // namespace

@@ -151,8 +151,6 @@ int thinkMode(int argc, char** argv)
 
 namespace {
 
-constexpr int DepthTimeResearches = 8;
-
 // The node total of the bench positions, each position's line printed when
 // `show` is set.
 BenchTotal benchNodes(Engine* engine, int depth, bool show)
@@ -270,9 +268,6 @@ int depthTimeMode(int argc, char** argv)
             line.random.seed(BenchSeed);
             ThinkLimits limits;
             limits.depth = depth;
-            // As under UCI's `go depth`: with no clock, a score that keeps
-            // failing the window would repeat the depth for ever.
-            limits.researches = DepthTimeResearches;
             const auto start = Clock::now();
             const Move move = engine.think(limits);
             const long long ms = millisecondsSince(start);

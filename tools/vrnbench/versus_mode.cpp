@@ -65,7 +65,7 @@ int versusMode(int argc, char** argv)
         return 2;
     }
     if (ms > 0)
-        settings.limits.hardMilliseconds = ms;
+        settings.limits.moveMilliseconds = ms;
     else
         settings.limits.nodes = nodes;
     settings.pairs = games / 2;

@@ -130,6 +130,7 @@ bool Engine::startThinking(const ThinkLimits& limits, std::function<void(const M
     // Cleared here, before the think starts, so that a stop that comes
     // between this call and the think's first move still ends it.
     search->stopRequested.store(false);
+    startClock(limits);
     return thinkThread->run([this, limits, done = std::move(done)] { done(thinkIn(thinkThreadLine, limits)); },
                             error);
 }

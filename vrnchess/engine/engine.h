@@ -7,6 +7,7 @@
 #include "vrnchess/engine/think_thread.h"
 #include "vrnchess/engine/think_limits.h"
 #include "vrnchess/engine/thinking_listener.h"
+#include "vrnchess/engine/time_manager.h"
 #include "vrnchess/eval/evaluation_parameters.h"
 #include "vrnchess/eval/evaluation_rules.h"
 #include "vrnchess/search/search.h"
@@ -75,6 +76,10 @@ public:
     bool startThinking(const ThinkLimits& limits, std::function<void(const Move&)> done, std::string& error);
     // Ends the running think, from any thread, as its hard limit would.
     void stopThinking() { search->stopRequested.store(true); }
+    // The interface played the move a `ponder` think pondered on: from any
+    // thread, the think goes on on its clock, counted from its start, or
+    // ends at once where its clock says so.
+    void ponderHit();
     // What stopThinking sets, for a signal handler, which may only store to
     // an atomic. startThinking clears it; whoever thinks on its own thread
     // (the console) clears it before the think.
@@ -143,8 +148,11 @@ public:
     ThinkingListener* listener = nullptr;
 
 private:
-    // A think with the history and generator of `context`.
+    // A think with the history and generator of `context`, on the clock
+    // started for it.
     Move thinkIn(PlayContext& context, const ThinkLimits& limits);
+    // The clock of a think about to start, on the thread that starts it.
+    void startClock(const ThinkLimits& limits);
 
     std::unique_ptr<Search> search;
     // Declared before the helpers, which search on it, so that it outlives them.
@@ -153,6 +161,7 @@ private:
     // Slots of the table in use, whichever it is.
     std::uint32_t tableSlots = HashTable::DefaultEntryCount;
     std::unique_ptr<Board> board;
+    TimeManager clock;
 
     PlayContext& line;
     // The think thread's line of play: its searches carry their history and

@@ -8,10 +8,6 @@ namespace vrnchess {
 
 namespace {
 
-// Aspiration fails at one depth after which a helper searches it with the
-// full window, as the UCI think does.
-constexpr int HelperResearches = 3;
-
 // A multiplier with well-spread bits, so that helpers' seeds differ in every bit.
 constexpr std::uint32_t SeedSpread = 0x9E3779B9u;
 
@@ -166,7 +162,6 @@ void HelperPool::run(int index)
         }
         DeepeningLimits limits;
         limits.depth = depthLimit;
-        limits.researches = HelperResearches;
         deepen(*helper.search, *helper.board, this, limits, nullptr);
         {
             const std::lock_guard<std::mutex> lock(mutex);

@@ -33,7 +33,6 @@ void deepen(Search& search, Board& root, HelperPool* pool, const DeepeningLimits
 
     const std::int64_t deadline = duties ? duties->deadline() : readClock() + NoTimeLimit;
     AspirationWindow window;
-    int failedSearches = 0;
     int depth = 1;
     for (;;) {
         const int alpha = window.searchAlpha();
@@ -71,18 +70,14 @@ void deepen(Search& search, Board& root, HelperPool* pool, const DeepeningLimits
         // says only that the true score lies further out.
         if (outcome.bound == Exact && (outcome.score > MateFound || outcome.score < -MateFound))
             return;
-        if (outcome.adopted) {
+        // A depth that keeps failing its window is searched with the full
+        // one after AspirationWindow::MaxFailsPerDepth fails, which ends it.
+        if (outcome.adopted)
             window = AspirationWindow::around(outcome.score, depth);
-        } else if (!window.record(outcome.score, depth)) {
-            if (++failedSearches >= limits.researches) {
-                window = AspirationWindow{};
-                failedSearches = 0;
-            }
+        else if (!window.record(outcome.score, depth))
             continue;
-        } else if (pool) {
+        else if (pool)
             pool->offer(search);
-        }
-        failedSearches = 0;
         if (depth >= limits.depth || (duties && !duties->beginAnother()))
             return;
         ++depth;

@@ -39,11 +39,9 @@ public:
     virtual bool beginAnother() const = 0;
 };
 
-// How deep and how stubbornly a thread deepens.
+// How deep a thread deepens.
 struct DeepeningLimits {
     int depth = MainSearchPlyLimit;
-    // Aspiration fails at one depth after which it is searched with the full window.
-    int researches = 3;
 };
 
 // The root's moves (only the chosen ones where some of them are legal) and

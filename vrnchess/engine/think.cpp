@@ -1,4 +1,3 @@
-#include "vrnchess/engine/best_move_stability.h"
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/iterative_deepening.h"
 #include "vrnchess/engine/multi_line_deepening.h"
@@ -14,13 +13,12 @@ namespace {
 // listener, and the decision to end.
 class EngineDuties final : public MainThreadDuties {
 public:
-    EngineDuties(Engine& thinking, const Search& mainSearch, const ThinkLimits& thinkLimits)
-        : engine(thinking), search(mainSearch), limits(thinkLimits), start(readClock()),
-          byStability(thinkLimits.gameClock && mainSearch.rules.stabilityTiming)
+    EngineDuties(Engine& thinking, const Search& mainSearch, const ThinkLimits& thinkLimits, TimeManager& thinkClock)
+        : engine(thinking), search(mainSearch), limits(thinkLimits), clock(thinkClock)
     {
     }
 
-    std::int64_t deadline() const override { return start + limits.hardMilliseconds; }
+    std::int64_t deadline() const override { return clock.deadline(); }
 
     bool goOn(const IterationOutcome& outcome) override
     {
@@ -28,34 +26,26 @@ public:
         engine.depthReached = outcome.depth;
         engine.selectiveDepth = outcome.selectiveDepth;
         if (engine.listener)
-            engine.listener->iterationDone({outcome.depth, outcome.score, readClock() - start,
+            engine.listener->iterationDone({outcome.depth, outcome.score, readClock() - clock.startTime(),
                                             outcome.adopted ? 0 : s.nodes, engine.thinkNodes(),
                                             outcome.selectiveDepth, s.bestLine,
                                             std::min<int>(s.bestLineShown, MaxPly), outcome.cutOff, outcome.bound,
                                             outcome.lineNumber, outcome.cutOff && s.keptCutLine});
         // Only a completed depth tells what the move is; of several lines, the best.
         if (!outcome.cutOff && outcome.bound == Exact && outcome.lineNumber <= 1)
-            stability.record(s.bestLine[0], outcome.score);
+            clock.record(s.bestLine[0], outcome.score);
         // The search sees the node count only every 1024 moves, which a
         // search answered from the table may never make.
         return !outcome.cutOff && s.totalNodes < limits.nodes;
     }
 
-    bool beginAnother() const override
-    {
-        const std::int64_t elapsed = readClock() - start;
-        const std::int64_t soft = byStability ? stability.softLimit(limits.softMilliseconds, limits.hardMilliseconds)
-                                              : limits.softMilliseconds;
-        return elapsed < soft && search.rules.iterationFits(elapsed, soft, limits.hardMilliseconds);
-    }
+    bool beginAnother() const override { return clock.beginAnother(readClock()); }
 
 private:
     Engine& engine;
     const Search& search;
     const ThinkLimits& limits;
-    const std::int64_t start;
-    const bool byStability;
-    BestMoveStability stability;
+    TimeManager& clock;
 };
 
 } // namespace
@@ -63,12 +53,32 @@ private:
 Move Engine::think(int timeLimit, int depthLimit)
 {
     ThinkLimits limits;
-    limits.hardMilliseconds = timeLimit;
+    limits.moveMilliseconds = timeLimit;
     limits.depth = depthLimit;
     return think(limits);
 }
 
-Move Engine::think(const ThinkLimits& limits) { return thinkIn(line, limits); }
+Move Engine::think(const ThinkLimits& limits)
+{
+    startClock(limits);
+    return thinkIn(line, limits);
+}
+
+void Engine::startClock(const ThinkLimits& limits)
+{
+    MoveList rootMoves;
+    generateMoves(*board, rootMoves);
+    clock.start(limits, search->rules, readClock(), rootMoves.count);
+    search->deadlineHeld.store(limits.ponder);
+}
+
+void Engine::ponderHit()
+{
+    const bool goOn = clock.ponderHit(readClock());
+    search->deadlineHeld.store(false);
+    if (!goOn)
+        stopThinking();
+}
 
 Move Engine::thinkIn(PlayContext& context, const ThinkLimits& limits)
 {
@@ -88,11 +98,7 @@ Move Engine::thinkIn(PlayContext& context, const ThinkLimits& limits)
     // would otherwise return no move and claim a stalemate.
     DeepeningLimits deepening;
     deepening.depth = std::max(limits.depth, 1);
-    // There is nothing to choose: the clock is better kept for later moves.
-    if (rootMoves.count == 1 && limits.gameClock && search->rules.forcedMoveAtOnce)
-        deepening.depth = 1;
-    deepening.researches = limits.researches;
-    EngineDuties duties(*this, *search, limits);
+    EngineDuties duties(*this, *search, limits, clock);
     depthReached = 1;
     search->nodeLimit = limits.nodes;
     search->chosenRootMoves = limits.rootMoves;

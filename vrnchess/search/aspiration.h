@@ -7,9 +7,10 @@ namespace vrnchess {
 // side to the full range and the same depth is searched again.
 //
 // A score that fails high and low by turns (hash hits can make it so) would
-// repeat one depth for ever, so a depth ends after a bounded number of
-// re-searches: once it has failed MaxFailsPerDepth times it is searched with
-// the full window, and a result of the full window always ends the depth.
+// repeat one depth for ever (with no clock, for ever), so a depth ends after
+// a bounded number of re-searches: once it has failed MaxFailsPerDepth times
+// it is searched with the full window, and a result of the full window
+// always ends the depth. Every thread and every line count has this one cap.
 struct AspirationWindow {
     static constexpr int Full = 10000;
     static constexpr int MaxFailsPerDepth = 3;

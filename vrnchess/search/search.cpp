@@ -117,22 +117,40 @@ void Search::makeChildMove(Board& board, const Move& move)
     board.makeMove(move);
     ++ply;
     ++nodes;
-    // A stop request or the node limit ends the think as the clock does,
-    // tested in every node kind, so within 1024 moves.
-    if ((nodes & 1023) == 0) {
-        publishedNodes.store(totalNodes + nodes, std::memory_order_relaxed);
-        if (stopOrNodeLimit()) {
-            cutOff = 1;
-            throw OutOfTime{};
-        }
-        if (completedDepth && completedDepth->load(std::memory_order_relaxed) >= iterationDepth) {
-            overtaken = 1;
-            cutOff = 1;
-            throw OutOfTime{};
-        }
-    }
+    // In every node kind, the quiescence search's too, so within 1024 moves.
+    if ((nodes & 1023) == 0)
+        testLimits();
     if (ply > selectiveDepth)
         selectiveDepth = ply;
+}
+
+void Search::testLimits()
+{
+    publishedNodes.store(totalNodes + nodes, std::memory_order_relaxed);
+    if (stopOrNodeLimit()) {
+        cutOff = 1;
+        throw OutOfTime{};
+    }
+    if (completedDepth && completedDepth->load(std::memory_order_relaxed) >= iterationDepth) {
+        overtaken = 1;
+        cutOff = 1;
+        throw OutOfTime{};
+    }
+    const std::int64_t now = testClock();
+    if (progress && now >= nextProgress) {
+        nextProgress = now + SearchProgress::ProgressInterval;
+        progress->searching(now);
+    }
+}
+
+std::int64_t Search::testClock()
+{
+    const std::int64_t now = readClock();
+    if (now >= deadline && !deadlineHeld.load(std::memory_order_relaxed)) {
+        cutOff = 1;
+        throw OutOfTime{};
+    }
+    return now;
 }
 
 bool Search::extensionAllowed() const
@@ -153,18 +171,6 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     // A node of the principal line, searched with an open window.
     const bool pvNode = beta - alpha > 1;
 
-    // The clock, once every 1024 moves made.
-    if ((nodes & 1023) == 0) {
-        const std::int64_t now = readClock();
-        if (now >= deadline) {
-            cutOff = 1;
-            throw OutOfTime{};
-        }
-        if (progress && now >= nextProgress) {
-            nextProgress = now + SearchProgress::ProgressInterval;
-            progress->searching(now);
-        }
-    }
     // The node's line starts empty; the deepest ply opens no node.
     pvLength[ply] = pvSearchedLength[ply] = ply;
     const std::uint64_t key = board.key;
@@ -505,6 +511,9 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
     deadline = rootDeadline;
     int s = 0;
     try {
+        // An iteration begun past the deadline ends before its first move,
+        // however few moves it would make.
+        testClock();
         s = alphaBeta(board, depth, alpha, beta);
     } catch (const OutOfTime&) {
         while (ply != 0) {
@@ -520,6 +529,7 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
         }
         totalNodes += nodes;
         publishedNodes.store(totalNodes, std::memory_order_relaxed);
+        deadline = NoDeadline;
         return 0;
     }
     // A root where no move raised alpha (every move loses to a mate the
@@ -530,6 +540,7 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
     bestLine[0].value = static_cast<std::int16_t>(s);
     totalNodes += nodes;
     publishedNodes.store(totalNodes, std::memory_order_relaxed);
+    deadline = NoDeadline;
     return s;
 }
 

@@ -108,7 +108,14 @@ public:
     std::int32_t nonPawnMaterial[2] = {0, 0};
     std::int32_t iterationDepth = 0;
     std::unique_ptr<Evaluation> evaluation;
-    std::int64_t deadline = 0;
+    // Where the iteration is cut off, in readClock() milliseconds; read with
+    // the stop request, every 1024 moves. None outside an iteration, so that
+    // a quiescence search of its own is never cut off.
+    static constexpr std::int64_t NoDeadline = std::numeric_limits<std::int64_t>::max();
+    std::int64_t deadline = NoDeadline;
+    // Set while the think ponders, from another thread: the deadline counts
+    // only once it is cleared (the interface played the move pondered on).
+    std::atomic<bool> deadlineHeld{false};
     // Set from another thread to end the think as the deadline would; the
     // search never clears it.
     std::atomic<bool> stopRequested{false};
@@ -154,6 +161,12 @@ private:
     {
         return stopRequested.load(std::memory_order_relaxed) || totalNodes + nodes >= nodeLimit;
     }
+    // The stop request, the node limit, another thread's deeper iteration
+    // and the deadline, each of which cuts the iteration off (by throwing to
+    // searchRoot); and the progress report when it is due.
+    void testLimits();
+    // The deadline's part of it; returns the clock's reading.
+    std::int64_t testClock();
     void countNonPawnMaterial(const Board& board);
     // A move of the line: made, counted, and the deepest ply noted.
     void makeChildMove(Board& board, const Move& move);

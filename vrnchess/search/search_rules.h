@@ -103,19 +103,6 @@ struct SearchRules {
 
     bool operator==(const SearchRules&) const = default;
 
-    // Whether an iteration begun `elapsed` ms into a think is expected to
-    // end in its time. The next depth takes up to about as long as all the
-    // depths before it together, so it must end by the hard limit: none is
-    // begun past half of it. It should end near the soft limit (the time the
-    // move was planned to take): begun up to three fifths of it, the last
-    // iteration ends on average about there, since the next depth mostly
-    // takes less than all before it; and one that runs long and is cut off
-    // still gives its move.
-    bool iterationFits(std::int64_t elapsed, std::int64_t softLimit, std::int64_t hardLimit) const
-    {
-        return !iterationForecast || (elapsed <= hardLimit / 2 && elapsed <= softLimit / 5 * 3);
-    }
-
     TableLayout tableLayout() const { return bucketedTable ? TableLayout::Buckets : TableLayout::SlotPerIndex; }
 
     static constexpr SearchRules classic() { return {}; }

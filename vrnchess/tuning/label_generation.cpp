@@ -22,9 +22,6 @@ constexpr std::uint32_t GameTableSlots = 1u << 16;
 // quiescence score, so that no side simply gives material away.
 constexpr int RandomWindow = 30;
 constexpr int RandomOpeningPlies = 8;
-// As UCI's `go depth`: with no clock, a score that keeps failing the window
-// would repeat the depth for ever.
-constexpr int LabelResearches = 8;
 
 std::uint32_t gameSeed(std::uint32_t seed, std::uint32_t game)
 {
@@ -80,8 +77,7 @@ std::vector<LabelledPosition> playLabelledGame(const LabelSettings& settings, st
     line.history.clear();
     auto white = player(settings, line, seed);
     auto black = player(settings, line, seed);
-    ThinkLimits limits = settings.limits;
-    limits.researches = LabelResearches;
+    const ThinkLimits limits = settings.limits;
 
     std::vector<LabelledPosition> kept;
     LabelAdjudicator adjudicator(settings);

@@ -2,7 +2,6 @@
 
 #include "vrnchess/board/types.h"
 #include "vrnchess/search/search.h"
-#include "vrnchess/uci/clock_budget.h"
 #include "vrnchess/uci/info_printer.h"
 #include "vrnchess/uci/uci_move.h"
 #include "vrnchess/uci/uci_words.h"
@@ -20,8 +19,6 @@ constexpr std::int64_t MaxMovesToGo = 1000;
 constexpr std::int64_t MaxNodes = 1'000'000'000'000'000LL;
 // The longest mate the search can see within its deepest line.
 constexpr std::int64_t MaxMateMoves = (MainSearchPlyLimit + 1) / 2;
-// Four fails are common, a few more rare; an unstable score fails for ever.
-constexpr int WindowFailsBeforeFullWindow = 8;
 // Skipped words named in one note; a line can hold thousands.
 constexpr std::size_t SkippedWordsShown = 8;
 
@@ -198,26 +195,25 @@ bool matesWithin(int score, std::int64_t moves)
     return toMate > 0 && toMate <= moves;
 }
 
-ThinkLimits thinkLimits(const GoRequest& request, int sideToMove, std::int64_t overhead, const SearchRules& rules)
+ThinkLimits thinkLimits(const GoRequest& request, int sideToMove, std::int64_t overhead)
 {
     ThinkLimits limits;
-    // A `go depth` has no clock to end an unstable depth.
-    limits.researches = WindowFailsBeforeFullWindow;
     if (request.depth)
         limits.depth = static_cast<int>(*request.depth);
     if (request.nodes)
         limits.nodes = *request.nodes;
-    if (request.infinite || request.ponder)
+    // `infinite` runs until `stop`, whatever else the `go` says.
+    if (request.infinite)
         return limits;
+    // Pondering searches on the clock that a ponderhit brings in.
+    limits.ponder = request.ponder;
     if (request.moveTime)
-        limits.hardMilliseconds = std::max<std::int64_t>(*request.moveTime - overhead, 1);
+        limits.moveMilliseconds = std::max<std::int64_t>(*request.moveTime - overhead, 1);
     if (request.time[sideToMove]) {
-        const ClockBudget budget = clockBudget(*request.time[sideToMove], request.increment[sideToMove].value_or(0),
-                                               request.movesToGo.value_or(0), overhead, rules);
-        limits.hardMilliseconds = std::min(limits.hardMilliseconds, budget.hard);
-        limits.softMilliseconds = std::min(limits.softMilliseconds, budget.soft);
+        limits.clock = GameClock{*request.time[sideToMove], request.increment[sideToMove].value_or(0),
+                                 request.movesToGo.value_or(0), overhead};
         // A `go mate` looks for its mate, not for the best use of the clock.
-        limits.gameClock = !request.moveTime && !request.depth && !request.nodes && !request.mate;
+        limits.planByClock = !request.moveTime && !request.depth && !request.nodes && !request.mate;
     }
     return limits;
 }

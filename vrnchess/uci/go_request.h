@@ -2,7 +2,6 @@
 
 #include "vrnchess/board/board.h"
 #include "vrnchess/engine/think_limits.h"
-#include "vrnchess/search/search_rules.h"
 
 #include <cstdint>
 #include <optional>
@@ -52,9 +51,9 @@ bool waitsForStop(const GoRequest& request, int sideToMove);
 // `moves` moves for the side to move, as the `info` lines show it.
 bool matesWithin(int score, std::int64_t moves);
 
-// The think's limits for the side to move, `overhead` ms lost per move, for
-// a search by `rules` (see clockBudget). The root moves stay open: only the
-// position can resolve `searchMoves`.
-ThinkLimits thinkLimits(const GoRequest& request, int sideToMove, std::int64_t overhead, const SearchRules& rules);
+// The think's limits for the side to move, `overhead` ms lost per move (see
+// TimeManager). The root moves stay open: only the position can resolve
+// `searchMoves`.
+ThinkLimits thinkLimits(const GoRequest& request, int sideToMove, std::int64_t overhead);
 
 } // namespace vrnchess

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "vrnchess/uci/clock_watch.h"
-#include "vrnchess/uci/ponder_clock.h"
-
 #include <condition_variable>
-#include <cstdint>
 #include <mutex>
 
 namespace vrnchess {
@@ -14,19 +10,18 @@ class Engine;
 // The hand-shake of one search between the input thread, which reads
 // `stop` and `ponderhit`, and the think thread, which answers: the answer
 // waits for `stop` when the `go` asked for it and, while pondering, for the
-// `ponderhit` that puts the search on its `go`'s clock; a watch ends the
-// think at its hard limit.
+// `ponderhit` that puts the search on its `go`'s clock (the engine's time
+// manager keeps that clock).
 class SearchHandshake {
 public:
-    explicit SearchHandshake(Engine& thinking);
+    explicit SearchHandshake(Engine& thinking) : engine(thinking) {}
     ~SearchHandshake() { stop(); }
     SearchHandshake(const SearchHandshake&) = delete;
     SearchHandshake& operator=(const SearchHandshake&) = delete;
 
     // On the input thread before the think starts: whether its answer waits
-    // for `stop` once off pondering, its ponder clock, and the hard limit
-    // of its think (NoTimeLimit: none).
-    void begin(bool waitForStop, const PonderClock& clock, std::int64_t hardMilliseconds);
+    // for `stop` once off pondering, and whether it ponders.
+    void begin(bool waitForStop, bool pondering);
     // The think runs on the input thread after all, which reads no `stop`
     // while it searches: its answer waits for nothing. end() follows it.
     void onInputThread();
@@ -36,9 +31,6 @@ public:
     // On the think thread once the think has chosen: returns when it may
     // answer. `mateFound`: a `go mate` whose mate is found waits for no stop.
     void waitToAnswer(bool mateFound);
-    // On the think thread after each completed iteration of exact score:
-    // ends the think whose ponder was hit and whose clock allows no other.
-    void iterationDone();
 
     // `ponderhit`: the search goes on as a search on its `go`'s clock. One
     // that does not ponder ends as at `stop`.
@@ -48,15 +40,14 @@ public:
 
 private:
     Engine& engine;
-    ClockWatch clock;
     std::mutex mutex;
     std::condition_variable signal;
     bool searching = false; // a search was started and has not been stopped
     bool stopped = false;   // `stop` (or its like) came
     // Under the mutex, like `stopped`: the running search's `go` waits for
-    // `stop` once off pondering, and its ponder clock.
+    // `stop` once off pondering, and whether it ponders still.
     bool waitForStop = false;
-    PonderClock ponder;
+    bool pondering = false;
 };
 
 } // namespace vrnchess

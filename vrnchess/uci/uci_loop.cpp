@@ -29,8 +29,8 @@ namespace {
 // the input thread, which reads no `stop` while it searches.
 constexpr int InputThreadDepth = 8;
 
-// The driver listens to the think itself, in front of the printer, to end a
-// search that a ponderhit put on a clock whose soft limit has passed.
+// The driver listens to the think itself, in front of the printer, which it
+// replaces at every `go`.
 class UciDriver final : public ThinkingListener {
 public:
     UciDriver(Engine& e, std::istream& in, std::ostream& out)
@@ -163,12 +163,9 @@ void UciDriver::go(std::span<const std::string_view> words)
     const GoRequest request = parseGo(words, notes);
     *root = engine.position();
     const int side = root->sideToMove;
-    const std::int64_t goTime = readClock();
-    // Pondering searches without the clock that a ponderhit brings in.
-    ThinkLimits limits = thinkLimits(request, side, settings.moveOverhead, engine.searchRules());
+    ThinkLimits limits = thinkLimits(request, side, settings.moveOverhead);
     GoRequest onClock = request;
     onClock.ponder = false;
-    const ThinkLimits clockLimits = thinkLimits(onClock, side, settings.moveOverhead, engine.searchRules());
     limits.rootMoves = chosenMoves(*root, request.searchMoves, notes);
     limits.lines = settings.multiPv;
     for (const std::string& note : notes)
@@ -177,10 +174,7 @@ void UciDriver::go(std::span<const std::string_view> words)
 
     printer = std::make_unique<InfoPrinter>(output, *root, engine);
     engine.listener = this;
-    handshake.begin(waitsForStop(onClock, side),
-                    PonderClock{request.ponder, false, goTime, clockLimits.hardMilliseconds,
-                                clockLimits.softMilliseconds},
-                    limits.hardMilliseconds);
+    handshake.begin(waitsForStop(onClock, side), request.ponder);
     // A `go mate` that found its mate needs no stop; one that did not goes
     // on as `go infinite` does.
     const auto done = [this, mate](const Move& chosen) { answer(chosen, matesWithin(chosen.value, mate)); };
@@ -191,7 +185,7 @@ void UciDriver::go(std::span<const std::string_view> words)
     // search ends, so a search that would wait for `stop` gets a depth.
     handshake.onInputThread();
     const bool bounded = !waitsForStop(request, side) || limits.depth < MainSearchPlyLimit || limits.nodes < NoNodeLimit
-                         || limits.hardMilliseconds < NoTimeLimit;
+                         || limits.moveMilliseconds < NoTimeLimit;
     std::string how = "searching on the input thread";
     if (!bounded) {
         limits.depth = InputThreadDepth;
@@ -202,13 +196,7 @@ void UciDriver::go(std::span<const std::string_view> words)
     handshake.end();
 }
 
-void UciDriver::iterationDone(const IterationReport& report)
-{
-    printer->iterationDone(report);
-    if (report.cutOff || report.bound != Exact)
-        return;
-    handshake.iterationDone();
-}
+void UciDriver::iterationDone(const IterationReport& report) { printer->iterationDone(report); }
 
 void UciDriver::answer(const Move& chosen, bool mateFound)
 {
