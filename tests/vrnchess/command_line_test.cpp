@@ -4,6 +4,7 @@
 
 #include "vrnchess/engine/bench.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/engine/search_configuration.h"
 #include "vrnchess/uci/uci_loop.h"
 #include "tests/vrnchess/test_line.h"
 
@@ -64,13 +65,9 @@ TEST(CommandLine, BenchSearchesWithWhatUciPlaysBeforeAnyOption)
     std::istringstream quit("quit\n");
     std::ostringstream ignored;
     uciLoop(underUci, quit, ignored);
-    Engine benched(testLine());
-    useUciDefaults(benched);
-    EXPECT_EQ(benched.searchRules(), underUci.searchRules());
-    EXPECT_EQ(benched.evaluationRules(), underUci.evaluationRules());
-    EXPECT_EQ(benched.evaluationParameters(), underUci.evaluationParameters());
-    // Not what the console plays.
-    EXPECT_NE(benched.searchRules(), Engine(testLine()).searchRules());
+    // The bench configures its engine so.
+    EXPECT_EQ(configurationOf(underUci), SearchConfiguration::scaling());
+    EXPECT_NE(configurationOf(Engine(testLine())), SearchConfiguration::scaling());
 }
 
 TEST(CommandLine, HelpAndVersionAnswerInsteadOfStartingTheConsole)

@@ -6,6 +6,7 @@
 
 #include "vrnchess/board/random.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/eval/evaluation.h"
 #include "vrnchess/eval/fitted_weights.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/search/hash_table.h"
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <istream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <ostream>
 #include <regex>
@@ -42,8 +44,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The machine's hardware threads, as the Threads option offers them.
-std::string maxThreadsText() { return std::to_string(std::max(std::thread::hardware_concurrency(), 1u)); }
+// The most threads the option offers, whatever the machine.
+const std::string MaxThreadsText = "1024";
 
 // The evaluation weights' options, with the fitted weights a session starts on.
 std::string weightOptionsText()
@@ -62,10 +64,10 @@ const std::string Handshake = "id name vrnchess 1.0\n"
                               "id author the vrnchess developers\n"
                               "option name Hash type spin default "
                               + std::to_string(DefaultHashMebibytes)
-                              + " min 1 max 4096\n"
+                              + " min 1 max 65536\n"
                                 "option name Clear Hash type button\n"
                                 "option name Threads type spin default 1 min 1 max "
-                              + maxThreadsText()
+                              + MaxThreadsText
                               + "\n"
                                 "option name Move Overhead type spin default 50 min 0 max 5000\n"
                                 "option name Search type combo default scaling var scaling var classic\n"
@@ -574,6 +576,122 @@ TEST(UciDriver, PositionsFromTheStartOrFenWithMoves)
     EXPECT_EQ(uci.engine.position().historyCount, 400);
 }
 
+// Interfaces hand over whole games, however long; the board keeps their
+// recent part, which is all that a repetition or the fifty-move rule can see.
+TEST(UciDriver, GamesLongerThanTheBoardsHistoryAreSetUpAndSearched)
+{
+    UciSession uci;
+    std::string game = "position startpos moves";
+    for (int i = 0; i < 400; ++i)
+        game += " g1f3 g8f6 f3g1 f6g8";
+    const std::string progress = " e2e4 e7e5 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8";
+    EXPECT_EQ(uci.ask(game + progress), "");
+    const Board& board = uci.engine.position();
+    EXPECT_EQ(board.toFen(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -");
+    EXPECT_LE(board.historyCount, MaxGamePlies);
+    EXPECT_GE(board.historyCount, 200);
+    // The knights' dance after the pawns moved repeats once; the one before cannot.
+    EXPECT_EQ(uci.engine.countRepetitions(), 2);
+    expectSoundSearch(uci.search("go depth 3"), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1");
+    // Ninety-nine reversible plies after the last capture: the fifty-move
+    // count still sees all of them at the end of a game of 1300 plies.
+    std::string quiet = "position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1 moves";
+    for (int i = 0; i < 325; ++i)
+        quiet += " a1a2 e8d8 a2a1 d8e8";
+    EXPECT_EQ(uci.ask(quiet), "");
+    EXPECT_EQ(pliesSinceProgress(uci.engine.position()), uci.engine.position().historyCount);
+    EXPECT_GE(pliesSinceProgress(uci.engine.position()), 100);
+}
+
+TEST(UciCommands, GoPerftCountsEachRootMoveThenTheTotalWithoutSearching)
+{
+    UciSession uci;
+    const struct {
+        std::string position;
+        int depth;
+        std::size_t rootMoves;
+        std::uint64_t total;
+    } cases[] = {
+        {"position startpos", 1, 20, 20},
+        {"position startpos moves e2e4", 2, 20, 600},
+        {"position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 48, 97862},
+        {"position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 4, 14, 43238},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        uci.ask(c.position);
+        Board board = uci.engine.position();
+        const std::vector<std::string> lines = linesOf(uci.ask("go perft " + std::to_string(c.depth)));
+        ASSERT_EQ(lines.size(), c.rootMoves + 3);
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < c.rootMoves; ++i) {
+            std::smatch parts;
+            ASSERT_TRUE(std::regex_match(lines[i], parts, std::regex("([a-h][1-8][a-h][1-8][qrbn]?): ([0-9]+)")))
+                << lines[i];
+            std::string error;
+            EXPECT_FALSE(uciMoveFromText(board, parts[1].str(), error).isNone()) << lines[i];
+            sum += std::stoull(parts[2].str());
+        }
+        EXPECT_EQ(sum, c.total);
+        EXPECT_EQ(lines[c.rootMoves], "");
+        EXPECT_EQ(lines[c.rootMoves + 1], "Nodes searched: " + std::to_string(c.total));
+        EXPECT_EQ(lines[c.rootMoves + 2], "");
+    }
+    // A depth out of range is taken as the nearest one, as for a search.
+    uci.ask("position startpos");
+    EXPECT_EQ(uci.ask("go perft 0"), "info string go: perft 0 is out of range (1 to 15); taken as 1\n"
+                                     + uci.ask("go perft 1"));
+    uci.ask("position startpos moves e2e5");
+    EXPECT_EQ(uci.ask("go perft 2"),
+              "info string go perft: no position, the last one was refused (move e2e5: not legal in this position)\n");
+}
+
+TEST(UciCommands, DShowsTheBoardItsFenAndKey)
+{
+    UciSession uci;
+    uci.ask("position startpos moves e2e4 e7e5 e1e2");
+    const std::string text = uci.ask("d");
+    EXPECT_NE(text.find("4 | . . . . P . . . |\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("2 | P P P P K P P P |\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Black to move; castling: kq\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("FEN: rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPPKPPP/RNBQ1BNR b kq -\n"), std::string::npos) << text;
+    char key[32];
+    std::snprintf(key, sizeof key, "Key: %016llX\n",
+                  static_cast<unsigned long long>(uci.engine.position().positionKey()));
+    EXPECT_TRUE(text.ends_with(key)) << text;
+}
+
+TEST(UciCommands, EvalGivesTheStaticScoreAndTheTermsThatMakeItUp)
+{
+    UciSession uci;
+    // White is a bishop up and has doubled pawns on the g-file.
+    const std::string fen = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P3/P1NP1NP1/1PP1QPP1/R4RK1 w - - 0 10";
+    for (const bool extended : {true, false}) {
+        SCOPED_TRACE(extended);
+        uci.ask(std::string("setoption name Extended Evaluation value ") + (extended ? "true" : "false"));
+        uci.ask("position fen " + fen);
+        const std::vector<std::string> lines = linesOf(uci.ask("eval"));
+        ASSERT_GE(lines.size(), 3u);
+        std::map<std::string, int> terms;
+        int sum = 0;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            const std::size_t colon = lines[i].find(": ");
+            ASSERT_NE(colon, std::string::npos) << lines[i];
+            terms[lines[i].substr(0, colon)] = std::stoi(lines[i].substr(colon + 2));
+            sum += terms[lines[i].substr(0, colon)];
+        }
+        Evaluation evaluation(uci.engine.evaluationParameters());
+        evaluation.rules = uci.engine.evaluationRules();
+        const int total = evaluation.evaluate(uci.engine.position());
+        EXPECT_EQ(sum, total);
+        EXPECT_EQ(lines.back(), "static score: " + std::to_string(total) + " cp for the side to move, "
+                                    + std::to_string(total) + " for White (centipawns, no search)");
+        EXPECT_EQ(terms["material"], 330);
+        EXPECT_LT(terms["doubledPawn"], 0);
+        EXPECT_EQ(terms.count("extended terms"), extended ? 1u : 0u);
+    }
+}
+
 TEST(UciDriver, OptionsSetTheTableAndTheOverhead)
 {
     UciSession uci;
@@ -592,9 +710,9 @@ TEST(UciDriver, OptionsSetTheTableAndTheOverhead)
     }
     EXPECT_EQ(hashSlotsFor(2 * DefaultHashMebibytes - 1), HashTable::DefaultEntryCount);
     EXPECT_EQ(hashSlotsFor(2 * DefaultHashMebibytes), 2 * HashTable::DefaultEntryCount);
-    for (const std::string bad : {"0", "4097", "-1", "ten", ""}) {
+    for (const std::string bad : {"0", "65537", "-1", "ten", ""}) {
         EXPECT_EQ(uci.ask("setoption name hash value " + bad),
-                  "info string setoption Hash: the value must be a whole number of MiB from 1 to 4096\n")
+                  "info string setoption Hash: the value must be a whole number of MiB from 1 to 65536\n")
             << bad;
         EXPECT_EQ(uci.engine.mainSearch().table.own().entryCount, 2 * HashTable::DefaultEntryCount) << bad;
     }
@@ -684,11 +802,52 @@ TEST(UciOptionTable, ListsEachOptionOnceAndActsOnlyOnValuesItsTypeTakes)
     }
 }
 
+// The driver in a child process whose address space is bounded, so that the
+// largest table cannot be had on any machine.
+TEST(UciDriver, AHashThatCannotBeHadIsNamedAndTheOldSizeKept)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory needs an unbounded address space";
+#else
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const rlimit bound{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
+        if (setrlimit(RLIMIT_AS, &bound) != 0)
+            _exit(4);
+        std::istringstream in("setoption name Hash value 2\nsetoption name Hash value 65536\n");
+        std::ostringstream out;
+        Engine engine{testLine()};
+        uciLoop(engine, in, out);
+        const std::string text = out.str() + (engine.mainSearch().table.own().entryCount == hashSlotsFor(2) ? "kept" : "lost");
+        if (write(pipeEnds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            _exit(6);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the driver must not abort";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(text.ends_with("uciok\ninfo string setoption Hash: not enough memory for 65536 MiB; the table keeps "
+                               "its old size, emptied\nkept"))
+        << text;
+#endif
+}
+
 TEST(UciDriver, HashSizesArePowersOfTwoThatFit)
 {
     EXPECT_EQ(hashSlotsFor(DefaultHashMebibytes), HashTable::DefaultEntryCount);
     for (std::int64_t mebibytes : {std::int64_t{1}, std::int64_t{3}, DefaultHashMebibytes, std::int64_t{100},
-                                   std::int64_t{1000}, std::int64_t{4096}}) {
+                                   std::int64_t{1000}, std::int64_t{4096}, MaxHashMebibytes}) {
         const std::uint64_t slots = hashSlotsFor(mebibytes);
         EXPECT_EQ(slots & (slots - 1), 0u) << mebibytes;
         EXPECT_LE(slots * sizeof(HashEntry), static_cast<std::uint64_t>(mebibytes) << 20) << mebibytes;
@@ -1059,13 +1218,12 @@ TEST(UciDriver, TheConsoleWordSwitchesOnACleanLine)
 namespace vrnchess {
 namespace {
 
-TEST(UciThreads, OptionTakesWholeNumbersWithinTheMachinesThreads)
+TEST(UciThreads, OptionTakesWholeNumbersUpToItsMaximumWhateverTheMachine)
 {
     UciSession uci;
     const std::string refusal =
-        "info string setoption Threads: the value must be a whole number from 1 to " + maxThreadsText() + "\n";
-    const std::string beyond = std::to_string(std::max(std::thread::hardware_concurrency(), 1u) + 1);
-    for (const std::string bad : {"0", "-1", beyond.c_str(), "two", "", "1.5", "99999999999999999999"}) {
+        "info string setoption Threads: the value must be a whole number from 1 to " + MaxThreadsText + "\n";
+    for (const std::string bad : {"0", "-1", "1025", "two", "", "1.5", "99999999999999999999"}) {
         EXPECT_EQ(uci.ask("setoption name Threads value " + bad), refusal) << bad;
         EXPECT_EQ(uci.engine.threads(), 1) << bad;
     }
@@ -1075,6 +1233,10 @@ TEST(UciThreads, OptionTakesWholeNumbersWithinTheMachinesThreads)
         EXPECT_EQ(uci.ask("setoption name Threads value 0"), refusal);
         EXPECT_EQ(uci.engine.threads(), 2);
     }
+    // A bot's or server's count on a small host: more threads than cores.
+    const std::string many = std::to_string(std::thread::hardware_concurrency() + 3);
+    EXPECT_EQ(uci.ask("setoption name Threads value " + many), "");
+    EXPECT_EQ(uci.engine.threads(), std::stoi(many));
     EXPECT_EQ(uci.ask("setoption name Threads value 1"), "");
     EXPECT_EQ(uci.engine.threads(), 1);
     EXPECT_EQ(uci.engine.sharedHashTable(), nullptr);

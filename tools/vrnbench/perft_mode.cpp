@@ -1,7 +1,6 @@
 #include "tools/vrnbench/bench_common.h"
 
 #include "vrnchess/board/move_text.h"
-#include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/movegen/perft.h"
 
 #include <cstdio>
@@ -23,16 +22,9 @@ int perftMode(int argc, char** argv)
     if (!setUpBoard(*board, argc > 2 ? argv[2] : nullptr))
         return 2;
     const auto start = Clock::now();
-    MoveList list;
-    generateMoves(*board, list);
-    unsigned long long total = 0;
-    for (int i = 0; i < list.count; ++i) {
-        board->makeMove(list.moves[i]);
-        const unsigned long long nodes = perft(*board, depth - 1);
-        board->unmakeMove();
-        total += nodes;
-        std::printf("%s: %llu\n", moveToText(list.moves[i]).c_str(), nodes);
-    }
+    const unsigned long long total = perftByRootMove(*board, depth, [](const Move& move, std::uint64_t nodes) {
+        std::printf("%s: %llu\n", moveToText(move).c_str(), static_cast<unsigned long long>(nodes));
+    });
     const long long ms = millisecondsSince(start);
     std::printf("nodes %llu time_ms %lld nps %lld\n", total, ms, perSecond(total, ms));
     return 0;

@@ -2,6 +2,8 @@
 
 #include "vrnchess/board/random.h"
 
+#include <algorithm>
+
 namespace vrnchess {
 
 std::uint64_t randomKey64(RandomGenerator& random)
@@ -90,6 +92,13 @@ std::uint64_t Board::positionKey() const
     k ^= zobristCastling[castlingRights[Black]][Black];
     k ^= zobristEnPassant[enPassantKeyIndex(enPassantFile)];
     return k;
+}
+
+void Board::forgetOldestPlies(int plies)
+{
+    plies = std::clamp(plies, 0, static_cast<int>(historyCount));
+    std::copy(history + plies, history + historyCount, history);
+    historyCount -= plies;
 }
 
 } // namespace vrnchess

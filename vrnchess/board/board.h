@@ -99,6 +99,12 @@ public:
     Bitboard colorBitboards[2] = {};
     Bitboard occupied = 0;
 
+    // Drops the oldest `plies` plies of the history (at most all of them),
+    // for a game longer than the history holds: a position from before its
+    // last capture or pawn move cannot come again, and the fifty-move rule
+    // counts back a hundred plies only.
+    void forgetOldestPlies(int plies);
+
     // Rebuilds the square sets from pieceType and pieceColor. Only code that
     // writes those arrays directly (rather than through makeMove) needs it.
     void refreshBitboards();

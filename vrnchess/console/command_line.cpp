@@ -3,8 +3,8 @@
 #include "vrnchess/console/console.h"
 #include "vrnchess/engine/bench.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/engine/search_configuration.h"
 #include "vrnchess/engine/version.h"
-#include "vrnchess/uci/uci_loop.h"
 
 #include <charconv>
 #include <cstdio>
@@ -39,7 +39,7 @@ int bench(int depth)
     // The keys come from the generator as the engine is made.
     line.random.seed(BenchSeed);
     const auto engine = std::make_unique<Engine>(line);
-    useUciDefaults(*engine);
+    configure(*engine, SearchConfiguration::scaling());
     const BenchTotal total = runBench(*engine, depth, [](const char* fen, const Move&, std::uint64_t nodes) {
         std::printf("%-72s %llu\n", fen, static_cast<unsigned long long>(nodes));
     });

@@ -4,7 +4,7 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/thinking_line.h"
 #include "vrnchess/engine/version.h"
-#include "vrnchess/console/board_diagram.h"
+#include "vrnchess/board/board_diagram.h"
 #include "vrnchess/console/think_interrupt.h"
 #include "vrnchess/console/weights_commands.h"
 #include "vrnchess/console/word_reader.h"

@@ -41,4 +41,20 @@ std::uint64_t perft(Board& board, int depth)
     return nodes;
 }
 
+std::uint64_t perftByRootMove(Board& board, int depth,
+                              const std::function<void(const Move& move, std::uint64_t nodes)>& counted)
+{
+    MoveList list;
+    generateMoves(board, list);
+    std::uint64_t total = 0;
+    for (int i = 0; i < list.count; ++i) {
+        board.makeMove(list.moves[i]);
+        const std::uint64_t nodes = perft(board, depth - 1);
+        board.unmakeMove();
+        total += nodes;
+        counted(list.moves[i], nodes);
+    }
+    return total;
+}
+
 } // namespace vrnchess

@@ -19,10 +19,12 @@ constexpr std::int64_t MaxMovesToGo = 1000;
 constexpr std::int64_t MaxNodes = 1'000'000'000'000'000LL;
 // The longest mate the search can see within its deepest line.
 constexpr std::int64_t MaxMateMoves = (MainSearchPlyLimit + 1) / 2;
+// Each ply of a count multiplies its time by some thirty: fifteen take years.
+constexpr std::int64_t MaxPerftDepth = 15;
 // Skipped words named in one note; a line can hold thousands.
 constexpr std::size_t SkippedWordsShown = 8;
 
-enum class Field { WhiteTime, BlackTime, WhiteIncrement, BlackIncrement, MovesToGo, MoveTime, Depth, Nodes, Mate };
+enum class Field { WhiteTime, BlackTime, WhiteIncrement, BlackIncrement, MovesToGo, MoveTime, Depth, Nodes, Mate, Perft };
 
 struct NumberParameter {
     std::string_view name;
@@ -32,7 +34,7 @@ struct NumberParameter {
 };
 
 // movestogo 0 is sent by some interfaces for "no count"; it counts as absent.
-constexpr std::array<NumberParameter, 9> NumberParameters = {{
+constexpr std::array<NumberParameter, 10> NumberParameters = {{
     {"wtime", Field::WhiteTime, 0, MaxMilliseconds},
     {"btime", Field::BlackTime, 0, MaxMilliseconds},
     {"winc", Field::WhiteIncrement, 0, MaxMilliseconds},
@@ -42,6 +44,7 @@ constexpr std::array<NumberParameter, 9> NumberParameters = {{
     {"depth", Field::Depth, 1, MainSearchPlyLimit},
     {"nodes", Field::Nodes, 1, MaxNodes},
     {"mate", Field::Mate, 1, MaxMateMoves},
+    {"perft", Field::Perft, 1, MaxPerftDepth},
 }};
 
 constexpr std::array<std::string_view, 3> FlagWords = {"infinite", "ponder", "searchmoves"};
@@ -69,6 +72,7 @@ std::optional<std::int64_t>& fieldOf(GoRequest& request, Field field)
     case Field::MoveTime: return request.moveTime;
     case Field::Depth: return request.depth;
     case Field::Nodes: return request.nodes;
+    case Field::Perft: return request.perft;
     case Field::Mate: break;
     }
     return request.mate;

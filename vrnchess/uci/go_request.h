@@ -21,6 +21,8 @@ struct GoRequest {
     std::optional<std::int64_t> depth;
     std::optional<std::int64_t> nodes;
     std::optional<std::int64_t> mate; // moves
+    // `perft N`: the move tree counted to N plies instead of a search.
+    std::optional<std::int64_t> perft;
     bool infinite = false;
     bool ponder = false;
     // The words after `searchmoves`, as given; only the position can tell

@@ -11,7 +11,9 @@ namespace vrnchess {
 constexpr std::int64_t DefaultHashMebibytes =
     static_cast<std::int64_t>(HashTable::DefaultEntryCount) * sizeof(HashEntry) >> 20;
 constexpr std::int64_t MinHashMebibytes = 1;
-constexpr std::int64_t MaxHashMebibytes = 4096;
+// As much as the largest servers' interfaces ask for; a size that cannot be
+// had is refused when it is set.
+constexpr std::int64_t MaxHashMebibytes = 65536;
 
 // The most slots, a power of two, that fit into `mebibytes` MiB.
 constexpr std::uint32_t hashSlotsFor(std::int64_t mebibytes)

@@ -12,6 +12,10 @@ namespace {
 
 constexpr std::size_t MaxFenFields = 6;
 
+// The plies a game longer than the board's history keeps: more than the
+// fifty-move rule looks back, and far more than the evaluation's opening.
+constexpr int KeptPlies = 200;
+
 // What a game can reach: per side at most 8 pawns and 16 pieces, and no
 // more promoted pieces than pawns gone. Beyond that positions can have more
 // legal moves than a move list holds.
@@ -80,11 +84,10 @@ bool setUpPosition(Board& board, RandomGenerator& random, std::span<const std::s
             error = "move " + shown(words[i]) + ": " + reason;
             return false;
         }
-        if (board.historyCount >= MaxGamePlies) {
-            error = "move " + shown(words[i]) + ": the game is longer than " + std::to_string(MaxGamePlies)
-                    + " plies";
-            return false;
-        }
+        // An interface may hand over a game of any length; the console and
+        // XBoard play to the board's limit only.
+        if (board.historyCount >= MaxGamePlies)
+            board.forgetOldestPlies(board.historyCount - KeptPlies);
         board.makeMove(move);
     }
     return true;

@@ -1,8 +1,11 @@
 #include "vrnchess/uci/uci_loop.h"
 
+#include "vrnchess/board/board_diagram.h"
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/version.h"
+#include "vrnchess/eval/evaluation_terms.h"
 #include "vrnchess/movegen/move_generator.h"
+#include "vrnchess/movegen/perft.h"
 #include "vrnchess/movegen/same_move.h"
 #include "vrnchess/uci/go_request.h"
 #include "vrnchess/uci/info_printer.h"
@@ -14,9 +17,9 @@
 #include "vrnchess/uci/uci_output.h"
 #include "vrnchess/uci/uci_words.h"
 
+#include <cstdio>
 #include <memory>
 #include <span>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +56,14 @@ private:
     bool handle(std::span<const std::string_view> words);
     void setPosition(std::span<const std::string_view> words);
     void go(std::span<const std::string_view> words);
+    // `go perft N`: the leaves below each root move, then their total, as
+    // the engines that answer it print them; no search.
+    void perft(int depth);
+    // `d`: the board, its FEN and key. `eval`: the static score and its terms.
+    void show();
+    void showEvaluation();
+    // False, with a note naming `command`, while no position stands.
+    bool hasPosition(const char* command);
     // On the engine's think thread once the think has chosen: waits as the
     // hand-shake says (`mateFound`: a `go mate` need not wait for `stop`),
     // then answers.
@@ -133,6 +144,12 @@ bool UciDriver::handle(std::span<const std::string_view> words)
     } else if (command == "go") {
         handshake.stop();
         go(rest);
+    } else if (command == "d") {
+        handshake.stop();
+        show();
+    } else if (command == "eval") {
+        handshake.stop();
+        showEvaluation();
     } else {
         output.note("unknown command: " + shown(command));
     }
@@ -154,13 +171,20 @@ void UciDriver::setPosition(std::span<const std::string_view> words)
 
 void UciDriver::go(std::span<const std::string_view> words)
 {
+    std::vector<std::string> notes;
+    const GoRequest request = parseGo(words, notes);
+    if (request.perft) {
+        for (const std::string& note : notes)
+            output.note(note);
+        if (hasPosition("go perft"))
+            perft(static_cast<int>(*request.perft));
+        return;
+    }
     if (!positionRefusal.empty()) {
         output.note("go: no position to search, the last one was refused (" + positionRefusal + ")");
         output.line("bestmove 0000");
         return;
     }
-    std::vector<std::string> notes;
-    const GoRequest request = parseGo(words, notes);
     *root = engine.position();
     const int side = root->sideToMove;
     ThinkLimits limits = thinkLimits(request, side, settings.moveOverhead);
@@ -194,6 +218,52 @@ void UciDriver::go(std::span<const std::string_view> words)
     output.note("could not start the search thread (" + error + "); " + how);
     answer(engine.think(limits), false);
     handshake.end();
+}
+
+bool UciDriver::hasPosition(const char* command)
+{
+    if (positionRefusal.empty())
+        return true;
+    output.note(std::string(command) + ": no position, the last one was refused (" + positionRefusal + ")");
+    return false;
+}
+
+void UciDriver::perft(int depth)
+{
+    *scratch = engine.position();
+    const std::uint64_t total = perftByRootMove(*scratch, depth,
+                                                [this](const Move& move, std::uint64_t nodes) {
+                                                    output.line(uciMoveText(move) + ": " + std::to_string(nodes));
+                                                });
+    output.line("");
+    output.line("Nodes searched: " + std::to_string(total));
+    output.line("");
+}
+
+void UciDriver::show()
+{
+    if (!hasPosition("d"))
+        return;
+    const Board& board = engine.position();
+    std::string text = boardDiagram(board);
+    char key[32];
+    std::snprintf(key, sizeof key, "Key: %016llX", static_cast<unsigned long long>(board.key));
+    text += key;
+    output.line(text);
+}
+
+void UciDriver::showEvaluation()
+{
+    if (!hasPosition("eval"))
+        return;
+    const Board& board = engine.position();
+    const EvaluationBreakdown breakdown =
+        evaluationTerms(board, engine.evaluationParameters(), engine.evaluationRules());
+    for (const EvaluationTerm& term : breakdown.terms)
+        output.line(term.name + ": " + std::to_string(term.score));
+    const int white = board.sideToMove == White ? breakdown.total : -breakdown.total;
+    output.line("static score: " + std::to_string(breakdown.total) + " cp for the side to move, "
+                + std::to_string(white) + " for White (centipawns, no search)");
 }
 
 void UciDriver::iterationDone(const IterationReport& report) { printer->iterationDone(report); }
@@ -240,15 +310,6 @@ void uciLoop(Engine& engine, std::istream& input, std::ostream& output)
     UciDriver driver(engine, input, output);
     driver.identify();
     driver.run();
-}
-
-void useUciDefaults(Engine& engine)
-{
-    // The driver's own set-up, so that the defaults live in one place; it
-    // reads and writes nothing.
-    std::istringstream noInput;
-    std::ostringstream noOutput;
-    const UciDriver driver(engine, noInput, noOutput);
 }
 
 } // namespace vrnchess

@@ -14,9 +14,4 @@ class Engine;
 // search left running; the caller then ends the program.
 void uciLoop(Engine& engine, std::istream& input, std::ostream& output);
 
-// Sets `engine` up as the UCI driver does before any option comes: the
-// search, evaluation terms and weights an interface plays against by
-// default. Weights the user put in use before are kept, as under UCI.
-void useUciDefaults(Engine& engine);
-
 } // namespace vrnchess

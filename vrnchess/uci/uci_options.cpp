@@ -4,16 +4,15 @@
 #include "vrnchess/uci/hash_size.h"
 #include "vrnchess/uci/weight_options.h"
 
-#include <algorithm>
 #include <new>
-#include <thread>
 
 namespace vrnchess {
 
 namespace {
 
-// The machine's hardware threads, at least 1 (the count may be unknown).
-std::int64_t maxThreads() { return std::max<std::int64_t>(std::thread::hardware_concurrency(), 1); }
+// Offered whatever the machine: interfaces and bots set their own count
+// before they look at the host (more threads than cores only share them).
+constexpr std::int64_t MaxThreads = 1024;
 
 } // namespace
 
@@ -41,7 +40,7 @@ OptionTable uciOptions(Engine& engine, UciSettings& settings)
         engine.clearHashTable();
         return OptionNote();
     });
-    table.spin("Threads", 1, 1, maxThreads(), [&engine](std::int64_t count) -> OptionNote {
+    table.spin("Threads", 1, 1, MaxThreads, [&engine](std::int64_t count) -> OptionNote {
         try {
             engine.setThreads(static_cast<int>(count));
         } catch (const std::exception& error) {

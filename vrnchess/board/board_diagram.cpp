@@ -1,4 +1,4 @@
-#include "vrnchess/console/board_diagram.h"
+#include "vrnchess/board/board_diagram.h"
 
 namespace vrnchess {
 
