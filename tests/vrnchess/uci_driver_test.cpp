@@ -6,6 +6,7 @@
 
 #include "vrnchess/board/random.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/engine/win_draw_loss.h"
 #include "vrnchess/eval/evaluation.h"
 #include "vrnchess/eval/fitted_weights.h"
 #include "vrnchess/movegen/move_from_text.h"
@@ -75,6 +76,7 @@ const std::string Handshake = "id name vrnchess 1.0\n"
                                 "option name Extended Evaluation type check default true\n"
                                 "option name MultiPV type spin default 1 min 1 max 256\n"
                                 "option name Ponder type check default false\n"
+                                "option name UCI_ShowWDL type check default false\n"
                                 "option name UCI_AnalyseMode type check default false\n"
                               + weightOptionsText() + "uciok\n";
 
@@ -955,6 +957,64 @@ TEST(UciDriver, ScoresAsUciWritesThem)
                  {-MateScore, "mate -1"}};
     for (const auto& c : cases)
         EXPECT_EQ(uciScoreText(c.score), c.text) << c.score;
+}
+
+// Off by default; on, every line with a score carries the chances it gives,
+// and they agree with it.
+TEST(UciDriver, ShowWdlPutsTheChancesOfTheScoreBesideIt)
+{
+    UciSession uci;
+    uci.ask("position fen 4k3/8/8/8/8/8/4P3/4K2R w K - 0 1");
+    EXPECT_EQ(uci.search("go depth 4").find(" wdl "), std::string::npos);
+    EXPECT_EQ(uci.ask("setoption name UCI_ShowWDL value true"), "");
+    for (const char* position : {"position fen 4k3/8/8/8/8/8/4P3/4K2R w K - 0 1",
+                                 "position fen 4k3/8/8/8/8/8/4P3/4K2R b K - 0 1", "position startpos"}) {
+        SCOPED_TRACE(position);
+        uci.ask(position);
+        const std::string text = uci.search("go depth 4");
+        int lines = 0;
+        for (const std::string& line : linesOf(text)) {
+            std::smatch parts;
+            if (line.rfind("info depth", 0) != 0)
+                continue;
+            ASSERT_TRUE(std::regex_search(line, parts, std::regex(" score cp (-?[0-9]+)( (lower|upper)bound)? wdl "
+                                                                  "([0-9]+) ([0-9]+) ([0-9]+) nodes ")))
+                << line;
+            const WinDrawLoss chances = winDrawLoss(std::stoi(parts[1].str()), winDrawLossMaterial(uci.engine.position()));
+            EXPECT_EQ(std::stoi(parts[4].str()), chances.win) << line;
+            EXPECT_EQ(std::stoi(parts[5].str()), chances.draw) << line;
+            EXPECT_EQ(std::stoi(parts[6].str()), chances.loss) << line;
+            ++lines;
+        }
+        EXPECT_GE(lines, 4);
+    }
+}
+
+TEST(WinDrawLoss, ChancesSumToAThousandAndFollowTheScoreAndMaterial)
+{
+    for (int material : {0, 10, 40, 78}) {
+        SCOPED_TRACE(material);
+        const WinDrawLoss level = winDrawLoss(0, material);
+        EXPECT_EQ(level.win, level.loss);
+        EXPECT_GT(level.draw, 0);
+        int lastWin = -1;
+        for (int score = -2000; score <= 2000; score += 25) {
+            const WinDrawLoss chances = winDrawLoss(score, material);
+            EXPECT_EQ(chances.win + chances.draw + chances.loss, 1000) << score;
+            EXPECT_GE(std::min({chances.win, chances.draw, chances.loss}), 0) << score;
+            EXPECT_GE(chances.win, lastWin) << score;
+            lastWin = chances.win;
+            EXPECT_EQ(winDrawLoss(-score, material), (WinDrawLoss{chances.loss, chances.draw, chances.win})) << score;
+        }
+    }
+    // At an equal edge the endgames of the fit's games were drawn more often than the middlegames.
+    EXPECT_GT(winDrawLoss(100, 10).draw, winDrawLoss(100, 78).draw);
+    EXPECT_EQ(winDrawLoss(MateScore - 3, 40), (WinDrawLoss{1000, 0, 0}));
+    EXPECT_EQ(winDrawLoss(4 - MateScore, 40), (WinDrawLoss{0, 0, 1000}));
+    Board start;
+    EXPECT_EQ(winDrawLossMaterial(start), 78);
+    start.loadFen("4k3/8/8/8/8/8/4P3/4K2R w K - 0 1");
+    EXPECT_EQ(winDrawLossMaterial(start), 6);
 }
 
 TEST(UciDriver, IsreadyAndStopDuringAnInfiniteSearch)

@@ -1,5 +1,6 @@
 #include "vrnchess/uci/info_printer.h"
 
+#include "vrnchess/engine/win_draw_loss.h"
 #include "vrnchess/search/search.h"
 #include "vrnchess/uci/uci_move.h"
 
@@ -63,6 +64,11 @@ void InfoPrinter::iterationDone(const IterationReport& report)
     if (report.lineNumber > 0)
         text += " multipv " + std::to_string(report.lineNumber);
     text += " score " + uciScoreText(report.score);
+    if (showWinDrawLoss) {
+        const WinDrawLoss chances = winDrawLoss(report.score, winDrawLossMaterial(root));
+        text += " wdl " + std::to_string(chances.win) + " " + std::to_string(chances.draw) + " "
+                + std::to_string(chances.loss);
+    }
     if (report.keptCutLine || report.bound == LowerBound)
         text += " lowerbound";
     else if (report.bound == UpperBound)

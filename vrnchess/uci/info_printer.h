@@ -29,9 +29,10 @@ class InfoPrinter final : public ThinkingListener, public SearchProgress {
 public:
     // `root` is the searched position on a board of the caller's, used only
     // while the think runs; it is left as it was after each line. `hashfull`
-    // is that of the thinking engine's table.
-    InfoPrinter(UciOutput& out, Board& rootBoard, const Engine& thinking)
-        : output(out), root(rootBoard), engine(thinking), start(readClock())
+    // is that of the thinking engine's table. With `winDrawLoss` every
+    // score is followed by the chances it gives.
+    InfoPrinter(UciOutput& out, Board& rootBoard, const Engine& thinking, bool winDrawLoss = false)
+        : output(out), root(rootBoard), engine(thinking), start(readClock()), showWinDrawLoss(winDrawLoss)
     {
     }
 
@@ -48,6 +49,7 @@ private:
     Board& root;
     const Engine& engine;
     const std::int64_t start;
+    const bool showWinDrawLoss;
 };
 
 } // namespace vrnchess

@@ -196,7 +196,7 @@ void UciDriver::go(std::span<const std::string_view> words)
         output.note(note);
     const std::int64_t mate = request.mate.value_or(0);
 
-    printer = std::make_unique<InfoPrinter>(output, *root, engine);
+    printer = std::make_unique<InfoPrinter>(output, *root, engine, settings.showWinDrawLoss);
     engine.listener = this;
     handshake.begin(waitsForStop(onClock, side), request.ponder);
     // A `go mate` that found its mate needs no stop; one that did not goes

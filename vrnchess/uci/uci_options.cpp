@@ -80,6 +80,10 @@ OptionTable uciOptions(Engine& engine, UciSettings& settings)
         settings.ponder = on;
         return OptionNote();
     });
+    table.check("UCI_ShowWDL", false, [&settings](bool on) {
+        settings.showWinDrawLoss = on;
+        return OptionNote();
+    });
     // Analysis asks for nothing the search does not already do.
     table.check("UCI_AnalyseMode", false, [](bool) { return OptionNote(); });
     declareWeightOptions(table, engine, [&settings, configureEngine](const EvaluationParameters& weights) {

@@ -21,6 +21,8 @@ struct UciSettings {
     int multiPv = 1;
     // The interface ponders: `bestmove` names the reply expected.
     bool ponder = false;
+    // Every score comes with the chances of a win, a draw and a loss.
+    bool showWinDrawLoss = false;
     SearchChoice search;
 };
 
