@@ -33,6 +33,7 @@ int labelMode(int argc, char** argv);
 int labelTextMode(int argc, char** argv);
 int openingsMode(int argc, char** argv);
 int texelMode(int argc, char** argv);
+int fitMode(int argc, char** argv);
 int versusMode(int argc, char** argv);
 
 } // namespace vrnbench

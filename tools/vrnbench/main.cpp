@@ -65,6 +65,9 @@ constexpr Mode modes[] = {
     {"texel", "texel WEIGHTS GAMES.pgn... [--threads T] [--skip-plies N] [--step S] [--passes N] [--start WEIGHTS] "
               "[--extended]",
      vrnbench::texelMode},
+    {"fit", "fit WEIGHTS (GAMES.pgn... | --labels FILE [--lambda L]) [--threads T] [--skip-plies N] [--epochs N] "
+            "[--start WEIGHTS] [--extended]",
+     vrnbench::fitMode},
     {"versus", "versus WEIGHTS --openings FILE [--against WEIGHTS] [--games N] [--ms MS | --nodes N] [--threads T] "
                "[--sprt ELO0,ELO1] [--pgn FILE]",
      vrnbench::versusMode},

@@ -1,5 +1,6 @@
 #include "tools/vrnbench/bench_common.h"
 #include "tools/vrnbench/options.h"
+#include "tools/vrnbench/quiet_positions.h"
 #include "tools/vrnbench/weights_io.h"
 
 #include "vrnchess/tuning/on_threads.h"
@@ -22,10 +23,6 @@ bool threadsOption(const ModeOptions& options, int& threads);
 bool weightsOption(const ModeOptions& options, const std::string& name, EvaluationParameters& weights);
 
 namespace {
-
-// Every tenth game is kept out of the fit: its error shows whether the
-// weights learn the games or only the positions fitted.
-constexpr std::size_t CheckShare = 10;
 
 constexpr const char* CheckpointHeader = "vrnbench texel checkpoint";
 
@@ -86,6 +83,59 @@ bool writeCheckpoint(const std::string& path, const Checkpoint& checkpoint, doub
 
 } // namespace
 
+bool readQuietPositions(const std::vector<std::string>& paths, int skipPlies, const EvaluationRules& rules,
+                        int threads, std::vector<TuningPosition>& fitPositions,
+                        std::vector<TuningPosition>& checkPositions)
+{
+    // The games, in the order of the files.
+    std::vector<ReadGame> games;
+    for (const std::string& path : paths) {
+        std::ifstream in(path);
+        if (!in) {
+            std::fprintf(stderr, "vrnbench: cannot read %s\n", path.c_str());
+            return false;
+        }
+        PgnReader reader(in);
+        const std::size_t before = games.size();
+        for (ReadGame game; reader.next(game);)
+            games.push_back(std::move(game));
+        std::printf("texel read %zu games from %s", games.size() - before, path.c_str());
+        if (reader.skippedUnfinished || reader.skippedIllegal)
+            std::printf(" (skipped %d unfinished, %d with a move not legal: %s)", reader.skippedUnfinished,
+                        reader.skippedIllegal, reader.firstProblem.c_str());
+        std::printf("\n");
+    }
+    if (games.empty()) {
+        std::fprintf(stderr, "vrnbench: no finished games to fit\n");
+        return false;
+    }
+
+    // Their quiet positions, a share of the games at a time per thread.
+    PositionFilter filter;
+    filter.skipPlies = skipPlies;
+    std::vector<std::vector<TuningPosition>> fitParts(static_cast<std::size_t>(threads));
+    std::vector<std::vector<TuningPosition>> checkParts(static_cast<std::size_t>(threads));
+    std::atomic<std::size_t> nextGame{0};
+    const auto extract = [&](int part) {
+        PlayContext line;
+        auto search = std::make_unique<Search>(line, EvaluationParameters{});
+        search->evaluation->rules = rules;
+        auto board = std::make_unique<Board>();
+        for (std::size_t g; (g = nextGame.fetch_add(1)) < games.size();)
+            extractPositions(games[g], filter, *search, *board,
+                             g % CheckShare == CheckShare - 1 ? checkParts[static_cast<std::size_t>(part)]
+                                                              : fitParts[static_cast<std::size_t>(part)]);
+    };
+    runOnThreads(threads, extract);
+    for (int part = 0; part < threads; ++part) {
+        fitPositions.insert(fitPositions.end(), fitParts[static_cast<std::size_t>(part)].begin(),
+                            fitParts[static_cast<std::size_t>(part)].end());
+        checkPositions.insert(checkPositions.end(), checkParts[static_cast<std::size_t>(part)].begin(),
+                              checkParts[static_cast<std::size_t>(part)].end());
+    }
+    return true;
+}
+
 // texel WEIGHTS PGN...: fits the 35 weights to the results of the games,
 // writing WEIGHTS (and its checkpoint) after every pass; a run that finds
 // the checkpoint goes on from it.
@@ -114,56 +164,10 @@ int texelMode(int argc, char** argv)
     const std::string checkpointPath = options.text("checkpoint", weightsPath + ".checkpoint");
     const auto began = Clock::now();
 
-    // The games, in the order of the files.
-    std::vector<ReadGame> games;
-    for (std::size_t f = 1; f < options.positional.size(); ++f) {
-        const std::string& path = options.positional[f];
-        std::ifstream in(path);
-        if (!in) {
-            std::fprintf(stderr, "vrnbench: cannot read %s\n", path.c_str());
-            return 1;
-        }
-        PgnReader reader(in);
-        const std::size_t before = games.size();
-        for (ReadGame game; reader.next(game);)
-            games.push_back(std::move(game));
-        std::printf("texel read %zu games from %s", games.size() - before, path.c_str());
-        if (reader.skippedUnfinished || reader.skippedIllegal)
-            std::printf(" (skipped %d unfinished, %d with a move not legal: %s)", reader.skippedUnfinished,
-                        reader.skippedIllegal, reader.firstProblem.c_str());
-        std::printf("\n");
-    }
-    if (games.empty()) {
-        std::fprintf(stderr, "vrnbench: no finished games to fit\n");
-        return 1;
-    }
-
-    // Their quiet positions, a share of the games at a time per thread.
-    PositionFilter filter;
-    filter.skipPlies = static_cast<int>(skipPlies);
-    std::vector<std::vector<TuningPosition>> fitParts(static_cast<std::size_t>(threads));
-    std::vector<std::vector<TuningPosition>> checkParts(static_cast<std::size_t>(threads));
-    std::atomic<std::size_t> nextGame{0};
-    const auto extract = [&](int part) {
-        PlayContext line;
-        auto search = std::make_unique<Search>(line, EvaluationParameters{});
-        search->evaluation->rules = rules;
-        auto board = std::make_unique<Board>();
-        for (std::size_t g; (g = nextGame.fetch_add(1)) < games.size();)
-            extractPositions(games[g], filter, *search, *board,
-                             g % CheckShare == CheckShare - 1 ? checkParts[static_cast<std::size_t>(part)]
-                                                              : fitParts[static_cast<std::size_t>(part)]);
-    };
-    runOnThreads(threads, extract);
     std::vector<TuningPosition> fitPositions, checkPositions;
-    for (int part = 0; part < threads; ++part) {
-        fitPositions.insert(fitPositions.end(), fitParts[static_cast<std::size_t>(part)].begin(),
-                            fitParts[static_cast<std::size_t>(part)].end());
-        checkPositions.insert(checkPositions.end(), checkParts[static_cast<std::size_t>(part)].begin(),
-                              checkParts[static_cast<std::size_t>(part)].end());
-    }
-    games.clear();
-    games.shrink_to_fit();
+    if (!readQuietPositions(std::vector<std::string>(options.positional.begin() + 1, options.positional.end()),
+                            static_cast<int>(skipPlies), rules, threads, fitPositions, checkPositions))
+        return 1;
     const std::size_t positionCount = fitPositions.size() + checkPositions.size();
     std::printf("texel %zu quiet positions (%zu fitted, %zu kept out to check), %lld ms\n", positionCount,
                 fitPositions.size(), checkPositions.size(), millisecondsSince(began));

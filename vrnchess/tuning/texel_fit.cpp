@@ -2,6 +2,7 @@
 
 #include "vrnchess/eval/evaluation.h"
 #include "vrnchess/tuning/on_threads.h"
+#include "vrnchess/tuning/unimodal_minimum.h"
 
 #include <cmath>
 #include <memory>
@@ -47,30 +48,7 @@ double TexelFit::error(const EvaluationParameters& weights, double k) const
 
 double TexelFit::fitScale(const EvaluationParameters& weights) const
 {
-    // Golden-section search: the error is unimodal in k.
-    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-    double low = 0.05;
-    double high = 5.0;
-    double a = high - ratio * (high - low);
-    double b = low + ratio * (high - low);
-    double errorA = error(weights, a);
-    double errorB = error(weights, b);
-    while (high - low > 1e-4) {
-        if (errorA < errorB) {
-            high = b;
-            b = a;
-            errorB = errorA;
-            a = high - ratio * (high - low);
-            errorA = error(weights, a);
-        } else {
-            low = a;
-            a = b;
-            errorA = errorB;
-            b = low + ratio * (high - low);
-            errorB = error(weights, b);
-        }
-    }
-    return (low + high) / 2.0;
+    return unimodalMinimum([&](double k) { return error(weights, k); }, 0.05, 5.0, 1e-4);
 }
 
 void texelSearch(const TexelFit& fit, TexelState& state, int passLimit,
