@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 
 namespace vrnchess {
 namespace {
@@ -254,14 +255,32 @@ TEST(Board, FenErrorsLeaveTheBoardUnchanged)
     }
 }
 
+struct FenCase {
+    const char* fen;
+    const char* reason; // empty: loads
+};
+
+// Each FEN loads, or is refused with its reason and the board left as it was.
+void expectLoadedOrRefused(std::span<const FenCase> cases)
+{
+    for (const FenCase& c : cases) {
+        Board board;
+        const std::string before = board.toFen();
+        std::string error;
+        const bool loads = board.loadFen(c.fen, &error);
+        EXPECT_EQ(loads, *c.reason == '\0') << c.fen;
+        EXPECT_EQ(error, loads ? "" : c.reason) << c.fen;
+        if (!loads) {
+            EXPECT_EQ(board.toFen(), before) << c.fen;
+        }
+    }
+}
+
 // A right stands for a king and a rook still on the squares they start
 // from; the counters are whole numbers, the move number from 1.
 TEST(Board, FenRefusesRightsWithoutKingAndRookAndMalformedCounters)
 {
-    const struct {
-        const char* fen;
-        const char* reason; // empty: loads
-    } cases[] = {
+    const FenCase cases[] = {
         {"4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",
          "FEN: castling right K without the white king on e1 and a white rook on h1"},
         {"4k3/8/8/8/8/8/8/3K3R w K - 0 1", "FEN: castling right K without the white king on e1 and a white rook on h1"},
@@ -288,17 +307,34 @@ TEST(Board, FenRefusesRightsWithoutKingAndRookAndMalformedCounters)
         {"4k3/8/8/8/8/8/8/4K2R w K - 7", ""},
         {"4k3/8/8/8/8/8/8/4K3 w - -  0  1 ", ""},
     };
-    for (const auto& c : cases) {
-        Board board;
-        const std::string before = board.toFen();
-        std::string error;
-        const bool loads = board.loadFen(c.fen, &error);
-        EXPECT_EQ(loads, *c.reason == '\0') << c.fen;
-        EXPECT_EQ(error, loads ? "" : c.reason) << c.fen;
-        if (!loads) {
-            EXPECT_EQ(board.toFen(), before) << c.fen;
-        }
-    }
+    expectLoadedOrRefused(cases);
+}
+
+// Per side at most 16 men, and no more pieces of a kind beyond those it
+// starts with than pawns gone: what play can reach, and what bounds the move
+// list (the first position has 263 legal moves).
+TEST(Board, FenRefusesMaterialNoGameReaches)
+{
+    const FenCase cases[] = {
+        {"QQQQQQnk/Q4Qnn/Q5QQ/Q6Q/Q6Q/Q6Q/Q6Q/KQQQQQQQ w - - 0 1", "FEN: more white pieces than a game can reach"},
+        {"k7/pp6/8/8/8/8/QQQQQQQQ/QQQQQQQK w - -", "FEN: more white pieces than a game can reach"},
+        {"4k3/pppppppp/8/8/8/8/PPPPPPPP/NNNNKNNN w - -", "FEN: more white pieces than a game can reach"},
+        {"4k3/8/8/8/8/8/PPPPPPPP/RNBQKBNR w - -", ""},              // all 16 men
+        {"4k3/8/8/8/8/8/PPPPPPPN/RNBQKBNR w - -", ""},              // a knight for a pawn
+        {"4k3/8/8/8/8/8/PPPPPPPP/RNBQKBNN w - -", "FEN: more white pieces than a game can reach"}, // a knight for no pawn
+        {"4k3/8/8/8/8/Q7/PPPPPPPP/RNBQKBNR w - -", "FEN: more white pieces than a game can reach"}, // 17 men
+        {"4k3/8/8/8/8/8/PPPPPPPQ/RNBQKBNR w - -", ""},              // a second queen for a pawn
+        {"4k3/8/8/8/8/8/PPPPPPP1/RNBQKBNN w - -", ""},
+        {"4k3/8/8/8/8/8/1PPPPPPP/RNBQKBBR w - -", ""},              // a third bishop for a pawn
+        {"4k3/8/8/8/8/8/2PPPPPP/RNBQKBBB w - -", ""},
+        {"4k3/8/8/8/8/8/1PPPPPPP/RNBQKBBB w - -", "FEN: more white pieces than a game can reach"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/8/4K3 w - -", ""},
+        {"qnbqkbnr/pppppppp/8/8/8/8/8/4K3 w - -", "FEN: more black pieces than a game can reach"},
+        {"qqqqkqqq/qq6/8/8/8/8/8/4K3 b - -", ""},                    // nine queens
+        {"qqqqkqqq/qqq5/8/8/8/8/8/4K3 b - -", "FEN: more black pieces than a game can reach"},
+        {"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1", ""}, // 218 legal moves
+    };
+    expectLoadedOrRefused(cases);
 }
 
 // Play keeps every right standing: a king or rook leaving home takes its

@@ -37,6 +37,8 @@ const PerftCase cases[] = {
     {"CornerCapture", "r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1", 4, 1274206},
     {"PromotionCaptures", "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 4, 182838},
     {"ShortCastleOnly", "4k3/8/8/8/8/8/8/4K2R w K - 0 1", 6, 764643},
+    // The most legal moves known in a position play can reach (218 at the root), counted by stockfish.
+    {"MostMovesKnown4", "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1", 4, 85043},
 };
 
 class Perft : public testing::TestWithParam<PerftCase> {};

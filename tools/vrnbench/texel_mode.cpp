@@ -101,7 +101,7 @@ bool readQuietPositions(const std::vector<std::string>& paths, int skipPlies, co
             games.push_back(std::move(game));
         std::printf("texel read %zu games from %s", games.size() - before, path.c_str());
         if (reader.skippedUnfinished || reader.skippedIllegal)
-            std::printf(" (skipped %d unfinished, %d with a move not legal: %s)", reader.skippedUnfinished,
+            std::printf(" (skipped %d unfinished, %d that could not be replayed: %s)", reader.skippedUnfinished,
                         reader.skippedIllegal, reader.firstProblem.c_str());
         std::printf("\n");
     }

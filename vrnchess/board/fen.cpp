@@ -65,6 +65,26 @@ bool atHome(const CastlingHome& home, const std::int8_t* types, const std::int8_
     return king == home.kingSquare && colors[home.rookSquare] == home.color && types[home.rookSquare] == Rook;
 }
 
+// What a game can reach: per side at most 16 men, and no more pieces of a
+// kind beyond those it starts with than pawns gone. Play keeps to it (a
+// capture takes a man off, a promotion turns a pawn into a piece), and it
+// bounds how many moves a position can have: see MoveListCapacity.
+bool reachableMaterial(const std::int8_t* types, const std::int8_t* colors, int color)
+{
+    constexpr int StartCount[6] = {8, 2, 2, 2, 1, 1};
+    int count[6] = {};
+    int men = 0;
+    for (int s = 0; s < 64; ++s)
+        if (colors[s] == color) {
+            ++count[types[s]];
+            ++men;
+        }
+    int promoted = 0;
+    for (int type = Knight; type <= Queen; ++type)
+        promoted += count[type] > StartCount[type] ? count[type] - StartCount[type] : 0;
+    return men <= 16 && count[Pawn] + promoted <= 8;
+}
+
 } // namespace
 
 bool Board::loadFen(std::string_view fen, std::string* error)
@@ -117,6 +137,10 @@ bool Board::loadFen(std::string_view fen, std::string* error)
         return fail(error, "FEN: each of the 8 ranks must hold 8 squares");
     if (kings[White] < 0 || kings[Black] < 0)
         return fail(error, "FEN: each side needs one king");
+    if (!reachableMaterial(types, colors, White))
+        return fail(error, "FEN: more white pieces than a game can reach");
+    if (!reachableMaterial(types, colors, Black))
+        return fail(error, "FEN: more black pieces than a game can reach");
 
     int toMove;
     if (side == "w")

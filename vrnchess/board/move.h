@@ -86,9 +86,18 @@ inline void storeMove(Move* target, std::uint64_t low, std::uint64_t high)
     }
 }
 
-// Chess positions have at most 218 legal moves; the generator may write one
-// entry beyond the last that it keeps.
-constexpr int MoveListCapacity = 256;
+// The most moves a side can have with the material the FEN loader lets in
+// (and play then keeps to): at most 16 men, no more pieces of a kind beyond
+// those it starts with than pawns gone. Each man is counted at the most its
+// kind can reach from any square: nine queens (27), two rooks (14), two
+// bishops (13), two knights (8) and the king (8; seven at home with both
+// castlings); a pawn (12 at most, four promotions on each of three squares)
+// counts for less than the queen it could become. Reached positions stay
+// far below it (218 is the most known), but composed ones with more than
+// 256 legal moves exist. The generator may write one entry beyond the last
+// that it keeps.
+constexpr int MostMoves = 9 * 27 + 2 * 14 + 2 * 13 + 2 * 8 + 8;
+constexpr int MoveListCapacity = MostMoves + 1;
 
 // Fixed-capacity list filled by the generators. The storage is left
 // uninitialised on purpose: a list lives on the stack of every search node

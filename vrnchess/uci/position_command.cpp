@@ -3,9 +3,6 @@
 #include "vrnchess/uci/uci_move.h"
 #include "vrnchess/uci/uci_words.h"
 
-#include <algorithm>
-#include <bit>
-
 namespace vrnchess {
 
 namespace {
@@ -15,26 +12,6 @@ constexpr std::size_t MaxFenFields = 6;
 // The plies a game longer than the board's history keeps: more than the
 // fifty-move rule looks back, and far more than the evaluation's opening.
 constexpr int KeptPlies = 200;
-
-// What a game can reach: per side at most 8 pawns and 16 pieces, and no
-// more promoted pieces than pawns gone. Beyond that positions can have more
-// legal moves than a move list holds.
-bool reachableMaterial(const Board& board, std::string& error)
-{
-    constexpr int StartCount[6] = {8, 2, 2, 2, 1, 1};
-    for (int color : {White, Black}) {
-        const int pawns = std::popcount(board.pieces(color, Pawn));
-        int promoted = 0;
-        for (int type = Knight; type <= Queen; ++type)
-            promoted += std::max(std::popcount(board.pieces(color, type)) - StartCount[type], 0);
-        if (pawns + promoted > 8 || std::popcount(board.colorBitboards[color]) > 16) {
-            error = std::string("FEN: more ") + (color == White ? "white" : "black")
-                    + " pieces than a game can reach";
-            return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -63,8 +40,6 @@ bool setUpPosition(Board& board, RandomGenerator& random, std::span<const std::s
             return false;
         }
         if (!board.loadFen(fen, &error))
-            return false;
-        if (!reachableMaterial(board, error))
             return false;
     } else {
         error = "position: expected startpos or fen";
