@@ -65,9 +65,10 @@ TEST(CommandLine, BenchSearchesWithWhatUciPlaysBeforeAnyOption)
     std::istringstream quit("quit\n");
     std::ostringstream ignored;
     uciLoop(underUci, quit, ignored);
-    // The bench configures its engine so.
     EXPECT_EQ(configurationOf(underUci), SearchConfiguration::scaling());
-    EXPECT_NE(configurationOf(Engine(testLine())), SearchConfiguration::scaling());
+    // Not what the console plays.
+    EXPECT_EQ(configurationOf(Engine(testLine())), SearchConfiguration::classic());
+    EXPECT_NE(SearchConfiguration::scaling(), SearchConfiguration::classic());
 }
 
 TEST(CommandLine, HelpAndVersionAnswerInsteadOfStartingTheConsole)

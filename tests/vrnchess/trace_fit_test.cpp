@@ -3,6 +3,7 @@
 
 #include "vrnchess/board/random.h"
 #include "vrnchess/eval/evaluation.h"
+#include "vrnchess/eval/fitted_weights.h"
 #include "vrnchess/tuning/label_generation.h"
 #include "vrnchess/tuning/trace_fit.h"
 

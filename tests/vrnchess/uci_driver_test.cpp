@@ -6,13 +6,14 @@
 
 #include "vrnchess/board/random.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/engine/hash_size.h"
+#include "vrnchess/engine/search_configuration.h"
 #include "vrnchess/engine/win_draw_loss.h"
 #include "vrnchess/eval/evaluation.h"
 #include "vrnchess/eval/fitted_weights.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/search/hash_table.h"
 #include "vrnchess/uci/go_request.h"
-#include "vrnchess/uci/hash_size.h"
 #include "vrnchess/uci/info_printer.h"
 #include "vrnchess/uci/option_table.h"
 #include "vrnchess/uci/uci_loop.h"
@@ -1486,11 +1487,11 @@ TEST(InfoPrinter, ProgressShowsCountersAndTheRootMoveOfLongSearchesOnly)
 TEST(UciDriver, TheSearchOptionSelectsTheRulesAndClassicSearchesAsTheConsole)
 {
     UciSession uci;
-    EXPECT_EQ(uci.engine.searchRules(), SearchRules::scaling());
+    EXPECT_EQ(configurationOf(uci.engine), SearchConfiguration::scaling());
     EXPECT_EQ(uci.ask("setoption name Search value classic"), "");
-    EXPECT_EQ(uci.engine.searchRules(), SearchRules::classic());
+    EXPECT_EQ(configurationOf(uci.engine), SearchConfiguration::classic());
     EXPECT_EQ(uci.ask("setoption name search value Scaling"), "");
-    EXPECT_EQ(uci.engine.searchRules(), SearchRules::scaling());
+    EXPECT_EQ(configurationOf(uci.engine), SearchConfiguration::scaling());
     EXPECT_EQ(uci.ask("setoption name Search value classic"), "");
 
     std::vector<std::string> notes;

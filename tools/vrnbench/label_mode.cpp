@@ -54,7 +54,7 @@ int labelMode(int argc, char** argv)
     if (!options.integer("nodes", 1, 1LL << 40, nodes) || !options.integer("depth", 1, MainSearchPlyLimit, depth) ||
         !options.integer("random-plies", 0, 40, randomPlies) || !options.integer("seed", 0, 0xFFFFFFFFLL, seed) ||
         !options.integer("max-plies", 1, MaxGamePlies - 100, maxPlies) || !threadsOption(options, settings.threads) ||
-        !weightsOption(options, "weights", settings.weights))
+        !weightsOption(options, "weights", settings.configuration.weights))
         return 2;
     if (options.has("openings") && !readOpeningsFile(options.text("openings", ""), settings.openings))
         return 2;

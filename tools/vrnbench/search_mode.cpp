@@ -4,6 +4,7 @@
 #include "vrnchess/board/random.h"
 #include "vrnchess/engine/bench.h"
 #include "vrnchess/engine/engine.h"
+#include "vrnchess/engine/search_configuration.h"
 #include "vrnchess/engine/thinking_line.h"
 #include "vrnchess/search/move_ordering.h"
 
@@ -44,18 +45,19 @@ bool takeThreads(int& argc, char** argv, int& threads)
     return true;
 }
 
-// Takes a trailing `--search classic|scaling` off the arguments; false (with
-// a message) when malformed. `given` tells whether it was there.
-bool takeSearchRules(int& argc, char** argv, SearchRules& rules, bool& given)
+// Takes a trailing `--search classic|scaling` off the arguments: the
+// configuration the console plays, or the one UCI plays by default. False
+// (with a message) when malformed. `given` tells whether it was there.
+bool takeConfiguration(int& argc, char** argv, SearchConfiguration& configuration, bool& given)
 {
     given = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--search") != 0)
             continue;
         if (i + 1 < argc && std::strcmp(argv[i + 1], "classic") == 0)
-            rules = SearchRules::classic();
+            configuration = SearchConfiguration::classic();
         else if (i + 1 < argc && std::strcmp(argv[i + 1], "scaling") == 0)
-            rules = SearchRules::scaling();
+            configuration = SearchConfiguration::scaling();
         else {
             std::fprintf(stderr, "vrnbench: --search needs classic or scaling\n");
             return false;
@@ -67,13 +69,6 @@ bool takeSearchRules(int& argc, char** argv, SearchRules& rules, bool& given)
         return true;
     }
     return true;
-}
-
-// The scaling search evaluates with the extended terms, as it does by
-// default under UCI; the classic one as the console does.
-EvaluationRules evaluationRulesOf(const SearchRules& rules)
-{
-    return rules == SearchRules::scaling() ? EvaluationRules::extended() : EvaluationRules::classic();
 }
 
 // Comma-separated thread counts, each from 1 to MaxThreads, appended to `counts`.
@@ -94,13 +89,13 @@ bool parseThreadList(const char* text, std::vector<int>& counts)
 }
 
 // Thinks on the position and prints the thinking lines and the summary.
-int thinkAndReport(int timeLimit, int depthLimit, const char* fen, int threads, const SearchRules& rules)
+int thinkAndReport(int timeLimit, int depthLimit, const char* fen, int threads,
+                   const SearchConfiguration& configuration)
 {
     PlayContext line;
     auto engine = std::make_unique<Engine>(line);
     engine->setThreads(threads);
-    engine->setSearchRules(rules);
-    engine->setEvaluationRules(evaluationRulesOf(rules));
+    configure(*engine, configuration);
     engine->newGame(true);
     if (!setUpBoard(engine->position(), fen))
         return 2;
@@ -121,32 +116,32 @@ int thinkAndReport(int timeLimit, int depthLimit, const char* fen, int threads, 
 int searchMode(int argc, char** argv)
 {
     int threads = 1;
-    SearchRules rules;
-    bool rulesGiven = false;
-    if (!takeThreads(argc, argv, threads) || !takeSearchRules(argc, argv, rules, rulesGiven))
+    SearchConfiguration configuration = SearchConfiguration::classic();
+    bool configurationGiven = false;
+    if (!takeThreads(argc, argv, threads) || !takeConfiguration(argc, argv, configuration, configurationGiven))
         return 2;
     int depth = 0;
     if (argc < 2 || !parseInt(argv[1], depth) || depth < 1 || depth > 60) {
         std::fprintf(stderr, "vrnbench: search needs a depth from 1 to 60\n");
         return 2;
     }
-    return thinkAndReport(INT_MAX / 2, depth, argc > 2 ? argv[2] : nullptr, threads, rules);
+    return thinkAndReport(INT_MAX / 2, depth, argc > 2 ? argv[2] : nullptr, threads, configuration);
 }
 
 // think MILLISECONDS [FEN] [--threads N] [--search classic|scaling]: the console's depth limit of 12.
 int thinkMode(int argc, char** argv)
 {
     int threads = 1;
-    SearchRules rules;
-    bool rulesGiven = false;
-    if (!takeThreads(argc, argv, threads) || !takeSearchRules(argc, argv, rules, rulesGiven))
+    SearchConfiguration configuration = SearchConfiguration::classic();
+    bool configurationGiven = false;
+    if (!takeThreads(argc, argv, threads) || !takeConfiguration(argc, argv, configuration, configurationGiven))
         return 2;
     int ms = 0;
     if (argc < 2 || !parseInt(argv[1], ms) || ms < 1) {
         std::fprintf(stderr, "vrnbench: think needs a positive number of milliseconds\n");
         return 2;
     }
-    return thinkAndReport(ms, 12, argc > 2 ? argv[2] : nullptr, threads, rules);
+    return thinkAndReport(ms, 12, argc > 2 ? argv[2] : nullptr, threads, configuration);
 }
 
 namespace {
@@ -171,9 +166,9 @@ BenchTotal benchNodes(Engine* engine, int depth, bool show)
 // last line.
 int benchMode(int argc, char** argv)
 {
-    SearchRules rules;
-    bool rulesGiven = false;
-    if (!takeSearchRules(argc, argv, rules, rulesGiven))
+    SearchConfiguration configuration = SearchConfiguration::classic();
+    bool configurationGiven = false;
+    if (!takeConfiguration(argc, argv, configuration, configurationGiven))
         return 2;
     int depth = BenchDepth;
     if (argc >= 2 && (!parseInt(argv[1], depth) || depth < 1 || depth > 30)) {
@@ -186,22 +181,21 @@ int benchMode(int argc, char** argv)
     // the other.
     PlayContext line;
     std::unique_ptr<Engine> classic;
-    if (!rulesGiven || rules == SearchRules::classic())
+    if (!configurationGiven || configuration == SearchConfiguration::classic())
         classic = std::make_unique<Engine>(line);
     std::unique_ptr<Engine> scaling;
-    if (!rulesGiven || rules == SearchRules::scaling()) {
+    if (!configurationGiven || configuration == SearchConfiguration::scaling()) {
         line.random.seed(BenchSeed);
         scaling = std::make_unique<Engine>(line);
-        scaling->setSearchRules(SearchRules::scaling());
-        scaling->setEvaluationRules(evaluationRulesOf(SearchRules::scaling()));
+        configure(*scaling, SearchConfiguration::scaling());
     }
-    if (!rulesGiven) {
+    if (!configurationGiven) {
         const BenchTotal total = benchNodes(scaling.get(), depth, false);
         std::printf("bench scaling %llu nodes %lld ms %lld nps\n", static_cast<unsigned long long>(total.nodes),
                     static_cast<long long>(total.milliseconds), static_cast<long long>(total.nodesPerSecond()));
     }
     const BenchTotal total = benchNodes(classic ? classic.get() : scaling.get(), depth, true);
-    std::printf(rulesGiven && rules == SearchRules::scaling() ? "bench scaling %llu nodes %lld ms %lld nps\n"
+    std::printf(configurationGiven && configuration == SearchConfiguration::scaling() ? "bench scaling %llu nodes %lld ms %lld nps\n"
                                                               : "bench %llu nodes %lld ms %lld nps\n",
                 static_cast<unsigned long long>(total.nodes), static_cast<long long>(total.milliseconds),
                 static_cast<long long>(total.nodesPerSecond()));
@@ -216,9 +210,9 @@ int benchMode(int argc, char** argv)
 // line of each count gives its mean and its speed-up over the first count.
 int depthTimeMode(int argc, char** argv)
 {
-    SearchRules rules;
-    bool rulesGiven = false;
-    if (!takeSearchRules(argc, argv, rules, rulesGiven))
+    SearchConfiguration configuration = SearchConfiguration::classic();
+    bool configurationGiven = false;
+    if (!takeConfiguration(argc, argv, configuration, configurationGiven))
         return 2;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
@@ -253,8 +247,7 @@ int depthTimeMode(int argc, char** argv)
         line.random.seed(BenchSeed);
         runs[c].engine = std::make_unique<Engine>(line);
         runs[c].engine->setThreads(counts[c]);
-        runs[c].engine->setSearchRules(rules);
-        runs[c].engine->setEvaluationRules(evaluationRulesOf(rules));
+        configure(*runs[c].engine, configuration);
     }
     int positions = 0;
     for (const char* fen : benchPositions()) {

@@ -134,7 +134,7 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
             }
         } else if (w == "sd") {
             if (const auto n = reader.readInteger(); n && *n > 0) {
-                depthLimit = std::min(*n, MainSearchPlyLimit);
+                depthLimit = std::min(*n, MaxThinkDepth);
                 timeLimit = 180000;
             }
         } else if (w == "cores") {

@@ -54,4 +54,7 @@ struct ThinkLimits {
     bool operator==(const ThinkLimits&) const = default;
 };
 
+// The deepest a front end may ask a think to search.
+constexpr int MaxThinkDepth = MainSearchPlyLimit;
+
 } // namespace vrnchess

@@ -2,8 +2,10 @@
 
 #include "vrnchess/board/move.h"
 #include "vrnchess/search/hash_table.h"
+#include "vrnchess/search/mate_score.h"
 #include "vrnchess/search/search_progress.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vrnchess {
@@ -30,6 +32,18 @@ struct IterationReport {
     // in full (the scaling rules keep it): the root's score is at least that.
     bool keptCutLine = false;
 };
+
+// The moves to the mate that a reported `score` promises the side to move
+// (negative: to being mated), 0 when it promises none.
+constexpr int mateMoves(int score)
+{
+    // A mate found at ply p scores MateScore - p for the winner.
+    if (score > MateFound)
+        return std::max((MateScore - score + 1) / 2, 1);
+    if (score < -MateFound)
+        return -std::max((MateScore + score) / 2, 1);
+    return 0;
+}
 
 // Receives every iteration of a think. Each front end prints it its own
 // way; the search itself never writes anywhere.

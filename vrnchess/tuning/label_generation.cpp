@@ -31,9 +31,8 @@ std::uint32_t gameSeed(std::uint32_t seed, std::uint32_t game)
 std::unique_ptr<Engine> player(const LabelSettings& settings, PlayContext& line, std::uint32_t seed)
 {
     line.random.seed(seed);
-    auto engine = std::make_unique<Engine>(line, settings.weights);
-    engine->setSearchRules(settings.searchRules);
-    engine->setEvaluationRules(settings.evaluationRules);
+    auto engine = std::make_unique<Engine>(line, settings.configuration.weights);
+    configure(*engine, settings.configuration);
     engine->resizeHashTable(GameTableSlots);
     return engine;
 }
@@ -122,8 +121,8 @@ std::optional<GameResult> LabelAdjudicator::after(int whiteScore, int ply)
 std::vector<LabelledPosition> labelledGame(const LabelSettings& settings, std::uint32_t game)
 {
     PlayContext line;
-    auto scratch = std::make_unique<Engine>(line, settings.weights);
-    scratch->setEvaluationRules(settings.evaluationRules);
+    auto scratch = std::make_unique<Engine>(line, settings.configuration.weights);
+    scratch->setEvaluationRules(settings.configuration.evaluation);
     return playLabelledGame(settings, game, line, *scratch);
 }
 
@@ -142,8 +141,8 @@ void generateLabelledPositions(const LabelSettings& settings, long firstGame, lo
     const auto work = [&](int) {
         // Each thread plays its games in a line of its own.
         PlayContext line;
-        auto scratch = std::make_unique<Engine>(line, settings.weights);
-        scratch->setEvaluationRules(settings.evaluationRules);
+        auto scratch = std::make_unique<Engine>(line, settings.configuration.weights);
+        scratch->setEvaluationRules(settings.configuration.evaluation);
         while (!enough.load() && !stop.load()) {
             const long g = nextGame.fetch_add(1);
             std::vector<LabelledPosition> positions =

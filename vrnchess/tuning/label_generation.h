@@ -1,10 +1,7 @@
 #pragma once
 
+#include "vrnchess/engine/search_configuration.h"
 #include "vrnchess/engine/think_limits.h"
-#include "vrnchess/eval/evaluation_parameters.h"
-#include "vrnchess/eval/evaluation_rules.h"
-#include "vrnchess/eval/fitted_weights.h"
-#include "vrnchess/search/search_rules.h"
 #include "vrnchess/tuning/labelled_position.h"
 #include "vrnchess/tuning/opening_book.h"
 #include "vrnchess/tuning/quick_game.h"
@@ -24,9 +21,7 @@ namespace vrnchess {
 // default unless told otherwise: the scaling search, the extended terms and
 // the weights fitted beside them.
 struct LabelSettings {
-    EvaluationParameters weights = extendedFittedWeights();
-    SearchRules searchRules = SearchRules::scaling();
-    EvaluationRules evaluationRules = EvaluationRules::extended();
+    SearchConfiguration configuration = SearchConfiguration::scaling();
     ThinkLimits limits; // per move: a node count or a depth, never a clock
     int plyLimit = 400;
     int threads = 1;

@@ -1,7 +1,6 @@
 #include "vrnchess/uci/go_request.h"
 
 #include "vrnchess/board/types.h"
-#include "vrnchess/search/search.h"
 #include "vrnchess/uci/info_printer.h"
 #include "vrnchess/uci/uci_move.h"
 #include "vrnchess/uci/uci_words.h"
@@ -18,7 +17,7 @@ constexpr std::int64_t MaxMilliseconds = 31LL * 24 * 3600 * 1000;
 constexpr std::int64_t MaxMovesToGo = 1000;
 constexpr std::int64_t MaxNodes = 1'000'000'000'000'000LL;
 // The longest mate the search can see within its deepest line.
-constexpr std::int64_t MaxMateMoves = (MainSearchPlyLimit + 1) / 2;
+constexpr std::int64_t MaxMateMoves = (MaxThinkDepth + 1) / 2;
 // Each ply of a count multiplies its time by some thirty: fifteen take years.
 constexpr std::int64_t MaxPerftDepth = 15;
 // Skipped words named in one note; a line can hold thousands.
@@ -41,7 +40,7 @@ constexpr std::array<NumberParameter, 10> NumberParameters = {{
     {"binc", Field::BlackIncrement, 0, MaxMilliseconds},
     {"movestogo", Field::MovesToGo, 0, MaxMovesToGo},
     {"movetime", Field::MoveTime, 0, MaxMilliseconds},
-    {"depth", Field::Depth, 1, MainSearchPlyLimit},
+    {"depth", Field::Depth, 1, MaxThinkDepth},
     {"nodes", Field::Nodes, 1, MaxNodes},
     {"mate", Field::Mate, 1, MaxMateMoves},
     {"perft", Field::Perft, 1, MaxPerftDepth},

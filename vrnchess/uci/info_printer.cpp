@@ -1,22 +1,11 @@
 #include "vrnchess/uci/info_printer.h"
 
 #include "vrnchess/engine/win_draw_loss.h"
-#include "vrnchess/search/search.h"
 #include "vrnchess/uci/uci_move.h"
 
 #include <algorithm>
 
 namespace vrnchess {
-
-int mateMoves(int score)
-{
-    // A mate found at ply p scores MateScore - p for the winner.
-    if (score > MateFound)
-        return std::max((MateScore - score + 1) / 2, 1);
-    if (score < -MateFound)
-        return -std::max((MateScore + score) / 2, 1);
-    return 0;
-}
 
 std::string uciScoreText(int score)
 {

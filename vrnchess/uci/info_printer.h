@@ -9,10 +9,6 @@
 
 namespace vrnchess {
 
-// The moves to the mate that `score` promises the side to move (negative:
-// to being mated), 0 when it promises none.
-int mateMoves(int score);
-
 // The score as UCI writes it: "cp X", or "mate N" (negative: being mated)
 // for the search's mate scores.
 std::string uciScoreText(int score);

@@ -208,7 +208,7 @@ void UciDriver::go(std::span<const std::string_view> words)
     // No thread to search on but this one: it reads no input until the
     // search ends, so a search that would wait for `stop` gets a depth.
     handshake.onInputThread();
-    const bool bounded = !waitsForStop(request, side) || limits.depth < MainSearchPlyLimit || limits.nodes < NoNodeLimit
+    const bool bounded = !waitsForStop(request, side) || limits.depth < MaxThinkDepth || limits.nodes < NoNodeLimit
                          || limits.moveMilliseconds < NoTimeLimit;
     std::string how = "searching on the input thread";
     if (!bounded) {

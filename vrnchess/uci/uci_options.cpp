@@ -1,7 +1,7 @@
 #include "vrnchess/uci/uci_options.h"
 
 #include "vrnchess/engine/engine.h"
-#include "vrnchess/uci/hash_size.h"
+#include "vrnchess/engine/hash_size.h"
 #include "vrnchess/uci/weight_options.h"
 
 #include <new>

@@ -4,7 +4,6 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/thinking_line.h"
 #include "vrnchess/movegen/move_from_text.h"
-#include "vrnchess/search/search.h"
 #include "vrnchess/xboard/xboard_log.h"
 
 #include <algorithm>
@@ -32,7 +31,7 @@ constexpr std::size_t MaxLineLength = 255;
 // still lets think finish its first iterations and return a legal move.
 constexpr std::int64_t MaxTimeLimit = 24LL * 3600 * 1000;
 constexpr int MinDepthLimit = 1;
-constexpr int MaxDepthLimit = MainSearchPlyLimit;
+constexpr int MaxDepthLimit = MaxThinkDepth;
 
 // Numbers beyond this are all equally absurd; stopping here keeps the
 // arithmetic below far from overflow.

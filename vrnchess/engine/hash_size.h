@@ -6,8 +6,8 @@
 
 namespace vrnchess {
 
-// The `Hash` option in MiB: the size of the default table (rounded to whole
-// MiB), and the range offered.
+// The table's size in MiB, as interfaces offer it (UCI's Hash): the size of
+// the default table (rounded to whole MiB), and the range offered.
 constexpr std::int64_t DefaultHashMebibytes =
     static_cast<std::int64_t>(HashTable::DefaultEntryCount) * sizeof(HashEntry) >> 20;
 constexpr std::int64_t MinHashMebibytes = 1;
