@@ -46,7 +46,13 @@ std::vector<ReadGame> someGames(int count)
     settings.plyLimit = 120;
     settings.threads = 2;
     std::ostringstream out;
-    generateGames(settings, 0, count, out, [](const GenerationProgress&) {});
+    generateGames(
+        settings, 0, count,
+        [&](const std::string& game) {
+            out << game;
+            return true;
+        },
+        [](const GenerationProgress&) {});
     std::istringstream in(out.str());
     PgnReader reader(in);
     std::vector<ReadGame> games;

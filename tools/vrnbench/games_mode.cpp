@@ -4,6 +4,7 @@
 
 #include "vrnchess/tuning/game_generation.h"
 #include "vrnchess/tuning/opening_book.h"
+#include "vrnchess/tuning/record_file.h"
 
 #include <cstdio>
 #include <fstream>
@@ -84,15 +85,21 @@ int gamesMode(int argc, char** argv)
     settings.plyLimit = static_cast<int>(maxPlies);
 
     const std::string path = options.positional[0];
-    long first = 0;
-    {
-        std::ifstream existing(path);
-        if (existing)
-            first = countWrittenGames(existing);
+    // A run stopped by a full disk or a kill may have left half a game at
+    // the end: it is dropped, and the run goes on after the whole games.
+    WholeRecords written;
+    const std::string cutFault = cutToWholeRecords(path, 1, written);
+    if (!cutFault.empty()) {
+        std::fprintf(stderr, "vrnbench: %s ends in a partial game that cannot be dropped: %s\n", path.c_str(),
+                     cutFault.c_str());
+        return 1;
     }
-    std::ofstream out(path, std::ios::app);
-    if (!out) {
-        std::fprintf(stderr, "vrnbench: cannot write %s\n", path.c_str());
+    if (written.dropped > 0)
+        std::printf("games %s ended in a partial game: the %ju bytes after its %ld whole games are dropped\n",
+                    path.c_str(), written.dropped, written.games);
+    const long first = written.games;
+    if (const std::string fault = appendWhole(path, ""); !fault.empty()) {
+        std::fprintf(stderr, "vrnbench: cannot write %s: %s\n", path.c_str(), fault.c_str());
         return 1;
     }
     if (first >= count) {
@@ -104,9 +111,14 @@ int gamesMode(int argc, char** argv)
     std::fflush(stdout);
     const auto start = Clock::now();
     long lastShown = first;
-    GenerationProgress last;
-    generateGames(settings, first, count, out, [&](const GenerationProgress& state) {
-        last = state;
+    long played = first;
+    std::string writeFault;
+    const auto write = [&](const std::string& game) {
+        writeFault = appendWhole(path, game);
+        return writeFault.empty();
+    };
+    generateGames(settings, first, count, write, [&](const GenerationProgress& state) {
+        played = state.played;
         if (state.played - lastShown < 100 && state.played != count)
             return;
         lastShown = state.played;
@@ -118,8 +130,9 @@ int gamesMode(int argc, char** argv)
                     seconds / static_cast<double>(done) * static_cast<double>(count - state.played));
         std::fflush(stdout);
     });
-    if (!out) {
-        std::fprintf(stderr, "vrnbench: writing %s failed\n", path.c_str());
+    if (!writeFault.empty()) {
+        std::fprintf(stderr, "vrnbench: writing game %ld to %s failed: %s; the file holds %ld whole games\n",
+                     played + 1, path.c_str(), writeFault.c_str(), played);
         return 1;
     }
     std::printf("games %d time_ms %lld\n", count, millisecondsSince(start));

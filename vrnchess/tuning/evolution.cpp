@@ -6,7 +6,7 @@
 #include "vrnchess/tuning/kept_file.h"
 #include "vrnchess/tuning/population.h"
 #include "vrnchess/tuning/replacement_rule.h"
-#include "vrnchess/tuning/standard_file.h"
+#include "vrnchess/tuning/record_file.h"
 #include "vrnchess/tuning/standard_record.h"
 #include "vrnchess/tuning/test_and_tune.h"
 
@@ -79,7 +79,7 @@ int TestAndTune::playPairing(int i, int j, const EvaluationParameters& first, co
     record << "\n\n";
     record.flush();
     if (recordStream == nullptr) {
-        reportRecordFault(recordFile);
+        reportRecordFault(!recordFile.good());
         recordFile.close();
     }
 
@@ -89,9 +89,9 @@ int TestAndTune::playPairing(int i, int j, const EvaluationParameters& first, co
     return engine1Wins - engine2Wins;
 }
 
-void TestAndTune::reportRecordFault(const std::ostream& record)
+void TestAndTune::reportRecordFault(bool failed)
 {
-    if (recordFaultReported || record.good())
+    if (recordFaultReported || !failed)
         return;
     recordFaultReported = true;
     std::fprintf(console, "\nCannot write %s; the games go on without it.\n", filePath(EvolutionRecordFile).c_str());
@@ -135,8 +135,36 @@ void TestAndTune::runEvolution(int generations)
     const std::uint32_t runSeed =
         seed ? *seed : cores > 1 ? freshRunSeed() : static_cast<std::uint32_t>(std::time(nullptr));
     line.random.seed(runSeed);
-    StandardFile standard(filePath(EvolutionStandardRecordFile), std::ios::app);
-    standard.reportFault(console);
+    // Both records grow by whole pairings, each written whole or not at all
+    // as it is applied; what a kill in a write, or a disk that filled up
+    // under an older run, left of a pairing at a record's end is dropped, so
+    // the records hold the games of the pairings applied and no other.
+    const std::string recordPath = filePath(EvolutionRecordFile);
+    const std::string standardPath = filePath(EvolutionStandardRecordFile);
+    for (const std::string& path : {recordPath, standardPath}) {
+        WholeRecords kept;
+        const std::string reason = cutToWholeRecords(path, 2, kept);
+        if (kept.dropped == 0)
+            continue;
+        if (reason.empty())
+            std::fprintf(console, "\n%s ended in part of a pairing: the %ju bytes after its %ld whole games are "
+                                  "dropped.\n",
+                         path.c_str(), kept.dropped, kept.games);
+        else
+            std::fprintf(console, "\n%s ends in part of a pairing, %ju bytes after its %ld whole games, which "
+                                  "cannot be dropped: %s.\n",
+                         path.c_str(), kept.dropped, kept.games, reason.c_str());
+        std::fflush(console);
+    }
+    bool standardFaultReported = false;
+    const auto reportStandardFault = [&](const std::string& reason) {
+        if (standardFaultReported || reason.empty())
+            return;
+        standardFaultReported = true;
+        std::fprintf(console, "\nCannot write %s; the games go on without it.\n", standardPath.c_str());
+        std::fflush(console);
+    };
+    reportStandardFault(appendWhole(standardPath, ""));
     EvolutionSaves saves(*this);
 
     const auto population = std::make_unique<Members>();
@@ -249,14 +277,9 @@ void TestAndTune::runEvolution(int generations)
         };
         run.commit = [&](int job, PlayedPairing& played) {
             const Pairing& pairing = pairings[static_cast<std::size_t>(job)];
-            if (!played.record.empty()) {
-                std::ofstream record(filePath(EvolutionRecordFile), std::ios::app);
-                record << played.record;
-                record.flush();
-                reportRecordFault(record);
-            }
-            standard.stream() << played.standard;
-            standard.reportFault(console);
+            if (!played.record.empty())
+                reportRecordFault(!appendWhole(recordPath, played.record).empty());
+            reportStandardFault(appendWhole(standardPath, played.standard));
             applyReplacement(played.outcome, pairing.i, pairing.j, *population, line.random);
             gameCounter += 2;
             // The file names the first pairing not yet applied.

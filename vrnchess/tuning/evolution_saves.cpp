@@ -1,6 +1,7 @@
 #include "vrnchess/tuning/evolution_saves.h"
 
 #include "vrnchess/tuning/population_file.h"
+#include "vrnchess/tuning/record_file.h"
 #include "vrnchess/tuning/statistics_file.h"
 #include "vrnchess/tuning/test_and_tune.h"
 
@@ -25,29 +26,6 @@ void tell(std::FILE* console, const std::string& text)
 const char* WhatToDo = "make room on that disk, or make the folder writable";
 
 } // namespace
-
-std::string appendWhole(const std::string& path, const std::string& text)
-{
-    std::error_code error;
-    const bool existed = std::filesystem::exists(path, error);
-    const std::uintmax_t oldSize = existed ? std::filesystem::file_size(path, error) : 0;
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "a");
-    if (file == nullptr)
-        return std::strerror(errno != 0 ? errno : EIO);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed)
-        return {};
-    const int reason = !written ? writeError : errno;
-    // Half a block would spoil every reading of the file after it.
-    if (existed && !error)
-        std::filesystem::resize_file(path, oldSize, error);
-    else if (!existed)
-        std::filesystem::remove(path, error);
-    return std::strerror(reason != 0 ? reason : EIO);
-}
 
 EvolutionSaves::EvolutionSaves(TestAndTune& owner) : tuner(owner) {}
 

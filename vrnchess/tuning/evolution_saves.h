@@ -42,9 +42,4 @@ private:
     int keptBlockCount = 0;
 };
 
-// Appends `text` to the file at `path` whole or not at all: a write that
-// fails part of the way cuts the file back to its old length. Returns an
-// empty string or the reason it failed.
-std::string appendWhole(const std::string& path, const std::string& text);
-
 } // namespace vrnchess

@@ -24,7 +24,8 @@ std::uint32_t gameSeed(std::uint32_t seed, long game)
 
 } // namespace
 
-void generateGames(const GenerationSettings& settings, long first, long last, std::ostream& out,
+void generateGames(const GenerationSettings& settings, long first, long last,
+                   const std::function<bool(const std::string& game)>& write,
                    const std::function<void(const GenerationProgress&)>& progress)
 {
     struct PlayedGame {
@@ -64,6 +65,8 @@ void generateGames(const GenerationSettings& settings, long first, long last, st
     };
     // Written in game order, so an interrupted file holds the first games whole.
     run.commit = [&](int, PlayedGame& game) {
+        if (!write(game.text))
+            return false;
         if (game.result == GameResult::WhiteWins)
             ++state.whiteWins;
         else if (game.result == GameResult::BlackWins)
@@ -71,22 +74,11 @@ void generateGames(const GenerationSettings& settings, long first, long last, st
         else
             ++state.draws;
         state.plies += game.plies;
-        out << game.text;
-        out.flush();
         ++state.played;
         progress(state);
         return true;
     };
     runInOrder(run);
-}
-
-long countWrittenGames(std::istream& in)
-{
-    long count = 0;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("[Result \"", 0) == 0)
-            ++count;
-    return count;
 }
 
 } // namespace vrnchess

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
+#include <string>
 #include <vector>
 
 namespace vrnchess {
@@ -35,14 +35,13 @@ struct GenerationProgress {
 
 // Plays games first..last-1, `threads` at once, each between two Engines
 // built for it (playSeededGame, seeded by `seed` and its number), so that
-// under a node limit a game is the same in every run, and writes each as PGN (Round = its number + 1) in
-// game order, so that an interrupted file holds the first games whole and
-// a later run can go on from their count. `progress` is called after each
-// game written, on the writing thread.
-void generateGames(const GenerationSettings& settings, long first, long last, std::ostream& out,
+// under a node limit a game is the same in every run, and hands each to
+// `write` as PGN (Round = its number + 1) in game order, so that an
+// interrupted file holds the first games whole and a later run can go on
+// from their count. `progress` is called after each game written, on the
+// calling thread. A write that fails (returns false) stops the run there.
+void generateGames(const GenerationSettings& settings, long first, long last,
+                   const std::function<bool(const std::string& game)>& write,
                    const std::function<void(const GenerationProgress&)>& progress);
-
-// Complete games in a file that generateGames wrote (its Result tags).
-long countWrittenGames(std::istream& in);
 
 } // namespace vrnchess

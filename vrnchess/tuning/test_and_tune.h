@@ -123,7 +123,7 @@ public:
     std::optional<std::uint32_t> seed;
     // Told once that the tuner's record file cannot be written.
     bool recordFaultReported = false;
-    void reportRecordFault(const std::ostream& record);
+    void reportRecordFault(bool failed);
     // The tuner's progress, a line per pairing, beside the console's lines;
     // none when null.
     std::FILE* progress = stderr;
