@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -99,6 +100,12 @@ TEST(WholeRecords, ATrailingPartOfAGameOrOfABlockIsNotWhole)
         EXPECT_EQ(readFile(dir + "/r.pgn"), c.text.substr(0, c.length));
     }
     EXPECT_EQ(readWholeRecords(dir + "/missing.pgn", 1).games, 0);
+    // A device is not read to an end it does not have, nor cut.
+    std::filesystem::create_symlink("/dev/zero", dir + "/device.pgn");
+    WholeRecords device;
+    EXPECT_EQ(cutToWholeRecords(dir + "/device.pgn", 2, device), "");
+    EXPECT_EQ(device.games, 0);
+    EXPECT_EQ(device.dropped, 0u);
 }
 
 TEST(WholeRecords, AnAppendThatFailsPartOfTheWayLeavesTheOldFile)

@@ -35,6 +35,11 @@ std::string appendWhole(const std::string& path, const std::string& text)
 
 WholeRecords readWholeRecords(const std::string& path, int gamesPerBlock)
 {
+    // Only a regular file has an end to read to and a length to cut back:
+    // a record sent to a device or a pipe is left as it is.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return {};
     std::ifstream file(path, std::ios::binary);
     std::vector<std::uintmax_t> starts; // of every game
     bool lastWhole = false;

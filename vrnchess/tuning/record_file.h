@@ -25,7 +25,8 @@ struct WholeRecords {
 
 // The file at `path` read in blocks of `gamesPerBlock` games (the tuner's
 // pairings are two), the last whole block ending the file's good part. A
-// missing file holds nothing.
+// missing file, or one that is not a regular file (a device, a pipe), holds
+// nothing and has nothing to drop.
 WholeRecords readWholeRecords(const std::string& path, int gamesPerBlock);
 
 // Cuts the file at `path` back to its whole blocks of games. Returns an
