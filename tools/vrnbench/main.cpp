@@ -54,7 +54,7 @@ constexpr Mode modes[] = {
     {"eval", "eval [FEN] [--weights FILE]", vrnbench::evalMode},
     {"evalspeed", "evalspeed [ROUNDS] [--extended]", vrnbench::evalSpeedMode},
     {"match", "match GAMES MILLISECONDS CORES [CORES...]", vrnbench::matchMode},
-    {"evolution", "evolution GENERATIONS MILLISECONDS DEPTH MOVES [CORES...] [seed=N]", vrnbench::evolutionMode},
+    {"evolution", "evolution GENERATIONS MILLISECONDS DEPTH MOVES [CORES...] [--seed N]", vrnbench::evolutionMode},
     {"openings", "openings COUNT [--plies P] [--balance CP] [--depth D] [--seed S]", vrnbench::openingsMode},
     {"games", "games FILE COUNT [--nodes N] [--threads T] [--openings FILE | --plies P] [--seed S] [--weights FILE]",
      vrnbench::gamesMode},

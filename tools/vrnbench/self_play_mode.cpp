@@ -1,4 +1,5 @@
 #include "tools/vrnbench/bench_common.h"
+#include "tools/vrnbench/options.h"
 
 #include "vrnchess/tuning/test_and_tune.h"
 
@@ -77,39 +78,50 @@ std::string undatedText(const std::string& path)
 
 } // namespace
 
-// evolution GENERATIONS MILLISECONDS DEPTH MOVES [CORES...] [seed=N]: the
+// evolution GENERATIONS MILLISECONDS DEPTH MOVES [CORES...] [--seed N]: the
 // tuner with shorter games (a thinking time, a depth limit and a move limit
 // of their own), timed. Without numbers of cores it runs on one, as the
 // console's "evolution" does; one number runs on that many cores in the
 // working directory; several run once per number, each in a folder cores-N
 // starting from a copy of the working directory's members.txt (if any), and
-// give the speed-ups. seed=N makes the runs seeded: games limited by depth
+// give the speed-ups. --seed N (or seed=N) makes the runs seeded: games limited by depth
 // then give the same files on any number of cores, which is checked.
 int evolutionMode(int argc, char** argv)
 {
+    ModeOptions options;
+    if (!options.parse(argc, argv, {"seed"}))
+        return 2;
+    const std::vector<std::string>& words = options.positional;
     int generations = 0;
     int ms = 0;
     int depth = 0;
     int moves = 0;
     std::vector<int> coreCounts;
     std::optional<std::uint32_t> seed;
-    bool valid = argc >= 5 && parseInt(argv[1], generations) && generations >= 0 && parseInt(argv[2], ms) &&
-                 ms >= 1 && parseInt(argv[3], depth) && depth >= 1 && depth <= 60 && parseInt(argv[4], moves) &&
-                 moves >= 1;
-    for (int a = 5; valid && a < argc; ++a) {
+    long long seedValue = 0;
+    bool valid = words.size() >= 4 && parseInt(words[0].c_str(), generations) && generations >= 0 &&
+                 parseInt(words[1].c_str(), ms) && ms >= 1 && parseInt(words[2].c_str(), depth) && depth >= 1 &&
+                 depth <= 60 && parseInt(words[3].c_str(), moves) && moves >= 1;
+    if (options.has("seed")) {
+        if (!options.integer("seed", 0, 0x7FFFFFFFLL, seedValue))
+            return 2;
+        seed = static_cast<std::uint32_t>(seedValue);
+    }
+    for (std::size_t a = 4; valid && a < words.size(); ++a) {
         int value = 0;
-        if (std::strncmp(argv[a], "seed=", 5) == 0) {
-            valid = parseInt(argv[a] + 5, value) && value >= 0;
+        // The older spelling of --seed, which scripts may still use.
+        if (words[a].rfind("seed=", 0) == 0) {
+            valid = parseInt(words[a].c_str() + 5, value) && value >= 0;
             seed = static_cast<std::uint32_t>(value);
             continue;
         }
-        valid = parseInt(argv[a], value) && value >= 1 && value <= MaxCores;
+        valid = parseInt(words[a].c_str(), value) && value >= 1 && value <= MaxCores;
         coreCounts.push_back(value);
     }
     if (!valid) {
         std::fprintf(stderr, "vrnbench: evolution needs generations (0 or more), milliseconds per move, a depth "
                              "(1 to 60), a move limit (1 or more), and may take numbers of cores (1 to %d) and "
-                             "seed=N\n",
+                             "--seed N\n",
                      MaxCores);
         return 2;
     }
