@@ -2,8 +2,8 @@
 // either reports failure or returns a resume index in 0..49 with every weight
 // inside its range; a population it accepts is written and read back to the
 // same weights and index.
-#include "vrnchess/tuning/population.h"
-#include "vrnchess/tuning/population_file.h"
+#include "vrnchess/selfplay/population.h"
+#include "vrnchess/selfplay/population_file.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -9,8 +9,8 @@
 #include "vrnchess/console/console.h"
 #include "vrnchess/console/word_reader.h"
 #include "vrnchess/engine/engine.h"
-#include "vrnchess/tuning/population_file.h"
-#include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/selfplay/population_file.h"
+#include "vrnchess/selfplay/test_and_tune.h"
 #include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/movegen/standard_notation.h"
 #include "vrnchess/search/move_ordering.h"
-#include "vrnchess/tuning/population_file.h"
-#include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/selfplay/population_file.h"
+#include "vrnchess/selfplay/test_and_tune.h"
 #include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>

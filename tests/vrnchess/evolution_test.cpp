@@ -6,10 +6,10 @@
 #include "tuning_support.h"
 
 #include "vrnchess/board/random.h"
-#include "vrnchess/tuning/kept_file.h"
-#include "vrnchess/tuning/population_file.h"
-#include "vrnchess/tuning/replacement_rule.h"
-#include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/selfplay/kept_file.h"
+#include "vrnchess/selfplay/population_file.h"
+#include "vrnchess/selfplay/replacement_rule.h"
+#include "vrnchess/selfplay/test_and_tune.h"
 #include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>

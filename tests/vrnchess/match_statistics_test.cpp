@@ -1,5 +1,5 @@
 // The figures that close a test match's standard record.
-#include "vrnchess/tuning/match_statistics.h"
+#include "vrnchess/selfplay/match_statistics.h"
 
 #include <gtest/gtest.h>
 

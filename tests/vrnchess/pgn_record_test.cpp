@@ -1,7 +1,7 @@
 // The record writer on its own: the tag lines, the numbering and line breaks
 // of the move text, and the closing score of a test match.
 #include "vrnchess/movegen/move_from_text.h"
-#include "vrnchess/tuning/pgn_record.h"
+#include "vrnchess/selfplay/pgn_record.h"
 
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/move_text.h"

@@ -3,7 +3,7 @@
 #include "tuning_support.h"
 
 #include "run_program.h"
-#include "vrnchess/tuning/population_file.h"
+#include "vrnchess/selfplay/population_file.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "run_program.h"
 #include "tuning_support.h"
 
-#include "vrnchess/tuning/population_file.h"
-#include "vrnchess/tuning/record_file.h"
-#include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/selfplay/population_file.h"
+#include "vrnchess/selfplay/record_file.h"
+#include "vrnchess/selfplay/test_and_tune.h"
 #include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>

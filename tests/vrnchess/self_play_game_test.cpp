@@ -8,8 +8,8 @@
 
 #include "vrnchess/board/move_text.h"
 #include "vrnchess/movegen/move_generator.h"
-#include "vrnchess/tuning/self_play_result.h"
-#include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/selfplay/self_play_result.h"
+#include "vrnchess/selfplay/test_and_tune.h"
 #include "tests/vrnchess/test_line.h"
 
 #include <gtest/gtest.h>

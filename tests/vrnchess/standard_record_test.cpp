@@ -1,7 +1,7 @@
 // Standard records of self-play games: the tags, the move text and its
 // lines, the result and how the game ended, and how an end is told from the
 // engines' states or from the board.
-#include "vrnchess/tuning/standard_record.h"
+#include "vrnchess/selfplay/standard_record.h"
 
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/random.h"

@@ -4,9 +4,9 @@
 #include "tuning_support.h"
 
 #include "vrnchess/eval/evaluation_parameters.h"
-#include "vrnchess/tuning/statistics_file.h"
-#include "vrnchess/tuning/statistics_reader.h"
-#include "vrnchess/tuning/tuning_picture.h"
+#include "vrnchess/selfplay/statistics_file.h"
+#include "vrnchess/selfplay/statistics_reader.h"
+#include "vrnchess/selfplay/tuning_picture.h"
 
 #include <gtest/gtest.h>
 

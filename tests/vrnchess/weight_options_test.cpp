@@ -10,7 +10,7 @@
 #include "vrnchess/eval/population_text.h"
 #include "vrnchess/eval/weights_file.h"
 #include "vrnchess/search/move_ordering.h"
-#include "vrnchess/tuning/population_file.h"
+#include "vrnchess/selfplay/population_file.h"
 #include "vrnchess/uci/uci_loop.h"
 #include "vrnchess/uci/weight_options.h"
 #include "tests/vrnchess/test_line.h"

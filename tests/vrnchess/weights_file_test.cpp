@@ -5,7 +5,7 @@
 #include "tuning_support.h"
 #include "vrnchess/eval/population_text.h"
 #include "vrnchess/eval/weights_file.h"
-#include "vrnchess/tuning/population_file.h"
+#include "vrnchess/selfplay/population_file.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "vrnchess/tuning/game_generation.h"
 #include "vrnchess/tuning/opening_book.h"
-#include "vrnchess/tuning/record_file.h"
+#include "vrnchess/selfplay/record_file.h"
 
 #include <cstdio>
 #include <fstream>

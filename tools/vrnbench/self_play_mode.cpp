@@ -1,7 +1,7 @@
 #include "tools/vrnbench/bench_common.h"
 #include "tools/vrnbench/options.h"
 
-#include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/selfplay/test_and_tune.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // vrnpicture STATISTICS [SVG]: draws the tuner's statistics file (by default
 // average_and_desviation.txt) as an SVG picture, by default tuning.svg, and
 // says how many generations it drew and how many lines it skipped.
-#include "vrnchess/tuning/statistics_reader.h"
-#include "vrnchess/tuning/tuning_picture.h"
+#include "vrnchess/selfplay/statistics_reader.h"
+#include "vrnchess/selfplay/tuning_picture.h"
 
 #include <cstdio>
 #include <fstream>

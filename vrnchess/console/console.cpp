@@ -9,7 +9,7 @@
 #include "vrnchess/console/weights_commands.h"
 #include "vrnchess/console/word_reader.h"
 #include "vrnchess/movegen/move_from_text.h"
-#include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/selfplay/test_and_tune.h"
 #include "vrnchess/uci/uci_loop.h"
 #include "vrnchess/xboard/xboard_log.h"
 #include "vrnchess/xboard/xboard_loop.h"

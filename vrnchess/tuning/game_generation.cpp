@@ -1,6 +1,6 @@
 #include "vrnchess/tuning/game_generation.h"
 
-#include "vrnchess/tuning/ordered_runner.h"
+#include "vrnchess/selfplay/ordered_runner.h"
 #include "vrnchess/tuning/pgn_writer.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "vrnchess/tuning/paired_match.h"
 
-#include "vrnchess/tuning/ordered_runner.h"
+#include "vrnchess/selfplay/ordered_runner.h"
 #include "vrnchess/tuning/pgn_writer.h"
 
 #include <algorithm>

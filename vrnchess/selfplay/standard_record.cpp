@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/standard_record.h"
+#include "vrnchess/selfplay/standard_record.h"
 
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/movegen/move_generator.h"

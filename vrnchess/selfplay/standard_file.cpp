@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/standard_file.h"
+#include "vrnchess/selfplay/standard_file.h"
 
 namespace vrnchess {
 

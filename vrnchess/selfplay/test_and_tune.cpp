@@ -1,10 +1,10 @@
-#include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/selfplay/test_and_tune.h"
 
-#include "vrnchess/tuning/ordered_runner.h"
-#include "vrnchess/tuning/pgn_record.h"
-#include "vrnchess/tuning/population_file.h"
-#include "vrnchess/tuning/standard_file.h"
-#include "vrnchess/tuning/standard_record.h"
+#include "vrnchess/selfplay/ordered_runner.h"
+#include "vrnchess/selfplay/pgn_record.h"
+#include "vrnchess/selfplay/population_file.h"
+#include "vrnchess/selfplay/standard_file.h"
+#include "vrnchess/selfplay/standard_record.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/tuning_picture.h"
+#include "vrnchess/selfplay/tuning_picture.h"
 
 #include "vrnchess/eval/evaluation_parameters.h"
 

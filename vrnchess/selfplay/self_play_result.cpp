@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/self_play_result.h"
+#include "vrnchess/selfplay/self_play_result.h"
 
 namespace vrnchess {
 

@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/statistics_reader.h"
+#include "vrnchess/selfplay/statistics_reader.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vrnchess/tuning/statistics_reader.h"
+#include "vrnchess/selfplay/statistics_reader.h"
 
 #include <ostream>
 #include <string>

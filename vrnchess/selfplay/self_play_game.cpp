@@ -1,8 +1,8 @@
-#include "vrnchess/tuning/local_time.h"
-#include "vrnchess/tuning/pgn_record.h"
-#include "vrnchess/tuning/self_play_result.h"
-#include "vrnchess/tuning/standard_record.h"
-#include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/selfplay/local_time.h"
+#include "vrnchess/selfplay/pgn_record.h"
+#include "vrnchess/selfplay/self_play_result.h"
+#include "vrnchess/selfplay/standard_record.h"
+#include "vrnchess/selfplay/test_and_tune.h"
 
 #include <ctime>
 

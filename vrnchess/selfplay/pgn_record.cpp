@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/pgn_record.h"
+#include "vrnchess/selfplay/pgn_record.h"
 
 #include "vrnchess/board/move_text.h"
 

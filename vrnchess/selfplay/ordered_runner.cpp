@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/ordered_runner.h"
+#include "vrnchess/selfplay/ordered_runner.h"
 
 namespace vrnchess {
 

@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/population_file.h"
+#include "vrnchess/selfplay/population_file.h"
 
 #include <cerrno>
 #include <cstdio>

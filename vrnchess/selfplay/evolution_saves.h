@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vrnchess/tuning/population.h"
+#include "vrnchess/selfplay/population.h"
 
 #include <cstdio>
 #include <string>

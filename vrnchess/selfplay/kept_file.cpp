@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/kept_file.h"
+#include "vrnchess/selfplay/kept_file.h"
 
 #include <cstdio>
 #include <filesystem>

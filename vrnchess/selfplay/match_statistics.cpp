@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/match_statistics.h"
+#include "vrnchess/selfplay/match_statistics.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "vrnchess/tuning/statistics_file.h"
+#include "vrnchess/selfplay/statistics_file.h"
 
-#include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/selfplay/test_and_tune.h"
 
 #include <fstream>
 

@@ -1,6 +1,6 @@
-#include "vrnchess/tuning/evolution_progress.h"
+#include "vrnchess/selfplay/evolution_progress.h"
 
-#include "vrnchess/tuning/population.h"
+#include "vrnchess/selfplay/population.h"
 
 namespace vrnchess {
 

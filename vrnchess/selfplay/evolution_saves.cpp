@@ -1,9 +1,9 @@
-#include "vrnchess/tuning/evolution_saves.h"
+#include "vrnchess/selfplay/evolution_saves.h"
 
-#include "vrnchess/tuning/population_file.h"
-#include "vrnchess/tuning/record_file.h"
-#include "vrnchess/tuning/statistics_file.h"
-#include "vrnchess/tuning/test_and_tune.h"
+#include "vrnchess/selfplay/population_file.h"
+#include "vrnchess/selfplay/record_file.h"
+#include "vrnchess/selfplay/statistics_file.h"
+#include "vrnchess/selfplay/test_and_tune.h"
 
 #include <cerrno>
 #include <chrono>

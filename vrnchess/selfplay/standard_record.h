@@ -2,8 +2,8 @@
 
 #include "vrnchess/board/board.h"
 #include "vrnchess/board/move.h"
-#include "vrnchess/tuning/match_statistics.h"
-#include "vrnchess/tuning/self_play_result.h"
+#include "vrnchess/selfplay/match_statistics.h"
+#include "vrnchess/selfplay/self_play_result.h"
 
 #include <ctime>
 #include <memory>

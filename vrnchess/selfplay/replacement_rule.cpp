@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/replacement_rule.h"
+#include "vrnchess/selfplay/replacement_rule.h"
 
 #include <algorithm>
 

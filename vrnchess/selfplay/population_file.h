@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vrnchess/eval/population_text.h"
-#include "vrnchess/tuning/population.h"
+#include "vrnchess/selfplay/population.h"
 
 #include <string>
 

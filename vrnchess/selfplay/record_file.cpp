@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/record_file.h"
+#include "vrnchess/selfplay/record_file.h"
 
 #include <cerrno>
 #include <cstdio>

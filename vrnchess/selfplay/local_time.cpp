@@ -1,4 +1,4 @@
-#include "vrnchess/tuning/local_time.h"
+#include "vrnchess/selfplay/local_time.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vrnchess/engine/engine.h"
-#include "vrnchess/tuning/population.h"
+#include "vrnchess/selfplay/population.h"
 
 #include <cstdint>
 #include <cstdio>
