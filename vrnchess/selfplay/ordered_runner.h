@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,6 +56,9 @@ struct OrderedRun {
     // On the calling thread, in job order. False stops the run: no job
     // starts after it, and those under way are played out and dropped.
     std::function<bool(int job, Result& result)> commit;
+    // Asked before each job starts; false: none starts any more, and the
+    // run ends once those under way are played and committed. Unset: always.
+    std::function<bool()> startMore;
     // When set, each job's console lines reach it whole just before its
     // commit (jobs at once write to buffers of their own; one after the
     // other, straight to it).
@@ -71,6 +75,7 @@ template <class Result>
 void runInOrder(OrderedRun<Result>& run)
 {
     const auto isReady = [&](int job, int committed) { return !run.ready || run.ready(job, committed); };
+    const auto mayStart = [&] { return !run.startMore || run.startMore(); };
     const auto start = [&](int job) {
         if (run.starting)
             run.starting(job);
@@ -80,7 +85,7 @@ void runInOrder(OrderedRun<Result>& run)
         if (run.line == nullptr)
             own = std::make_unique<PlayContext>();
         RunnerSlot slot{run.line != nullptr ? *run.line : *own, run.console, 0, false};
-        for (int job = 0; job < run.jobs; ++job) {
+        for (int job = 0; job < run.jobs && mayStart(); ++job) {
             start(job);
             Result result = run.play(job, slot);
             if (!run.commit(job, result))
@@ -100,12 +105,13 @@ void runInOrder(OrderedRun<Result>& run)
     struct Played {
         std::optional<Result> result;
         std::string console;
-        bool started = false;
     };
     std::vector<std::unique_ptr<Slot>> slots;
     for (int s = 0; s < run.threads && s < run.jobs; ++s)
         slots.push_back(std::make_unique<Slot>());
-    std::vector<Played> played(static_cast<std::size_t>(run.jobs));
+    // Only the jobs started and not yet committed: a run may be given more
+    // jobs than it will play.
+    std::map<int, Played> played;
     std::mutex lock;
     std::condition_variable finished;
     bool toldNoThreads = false;
@@ -120,8 +126,8 @@ void runInOrder(OrderedRun<Result>& run)
         std::string text = slot.buffer != nullptr ? takeNewText(slot.buffer, slot.bufferStart) : std::string();
         {
             const std::lock_guard<std::mutex> hold(lock);
-            played[static_cast<std::size_t>(job)].result.emplace(std::move(result));
-            played[static_cast<std::size_t>(job)].console = std::move(text);
+            played[job].result.emplace(std::move(result));
+            played[job].console = std::move(text);
             slot.done = true;
         }
         finished.notify_all();
@@ -137,10 +143,12 @@ void runInOrder(OrderedRun<Result>& run)
             std::string text;
             {
                 const std::lock_guard<std::mutex> hold(lock);
-                if (stopped || committed == run.jobs || !played[static_cast<std::size_t>(committed)].result)
+                const auto next = played.find(committed);
+                if (stopped || next == played.end() || !next->second.result)
                     return;
-                result = std::move(played[static_cast<std::size_t>(committed)].result);
-                text = std::move(played[static_cast<std::size_t>(committed)].console);
+                result = std::move(next->second.result);
+                text = std::move(next->second.console);
+                played.erase(next);
             }
             if (run.console != nullptr && !text.empty()) {
                 std::fwrite(text.data(), 1, text.size(), run.console);
@@ -153,15 +161,23 @@ void runInOrder(OrderedRun<Result>& run)
         }
     };
 
+    const auto isStarted = [&](int job) {
+        const std::lock_guard<std::mutex> hold(lock);
+        return played.count(job) != 0;
+    };
     while (!stopped && committed < run.jobs) {
+        if (running == 0 && !mayStart())
+            break;
         // Every free slot takes the earliest job that may start.
         bool playedHere = false;
         for (std::size_t index = 0; index < slots.size(); ++index) {
             Slot* slot = slots[index].get();
             if (slot->job >= 0)
                 continue;
+            if (!mayStart())
+                break;
             int job = committed;
-            while (job < run.jobs && (played[static_cast<std::size_t>(job)].started || !isReady(job, committed)))
+            while (job < run.jobs && (isStarted(job) || !isReady(job, committed)))
                 ++job;
             if (job == run.jobs)
                 break;
@@ -170,7 +186,10 @@ void runInOrder(OrderedRun<Result>& run)
             const bool buffered = run.console == nullptr || slot->buffer != nullptr;
             if (!buffered && running > 0)
                 break;
-            played[static_cast<std::size_t>(job)].started = true;
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                played.try_emplace(job);
+            }
             start(job);
             slot->job = job;
             slot->done = false;
@@ -184,7 +203,10 @@ void runInOrder(OrderedRun<Result>& run)
             }
             if (running > 0) {
                 // Another try once a thread is over.
-                played[static_cast<std::size_t>(job)].started = false;
+                {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    played.erase(job);
+                }
                 slot->job = -1;
                 break;
             }

@@ -3,14 +3,13 @@
 #include "vrnchess/engine/game_state.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/search/mate_score.h"
-#include "vrnchess/tuning/on_threads.h"
+#include "vrnchess/selfplay/ordered_runner.h"
 #include "vrnchess/tuning/quick_game.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <mutex>
+#include <limits>
 
 namespace vrnchess {
 
@@ -130,44 +129,41 @@ void generateLabelledPositions(const LabelSettings& settings, long firstGame, lo
                                std::ostream& out, const std::atomic<bool>& stop,
                                const std::function<void(const LabelProgress&)>& progress)
 {
-    std::atomic<long> nextGame{firstGame};
-    std::atomic<bool> enough{held >= target};
-    std::mutex lock;
-    std::map<long, std::vector<LabelledPosition>> finished; // by number, until all before are written
     LabelProgress state;
     state.positions = held;
     state.nextGame = firstGame;
-
-    const auto work = [&](int) {
-        // Each thread plays its games in a line of its own.
-        PlayContext line;
-        auto scratch = std::make_unique<Engine>(line, settings.configuration.weights);
-        scratch->setEvaluationRules(settings.configuration.evaluation);
-        while (!enough.load() && !stop.load()) {
-            const long g = nextGame.fetch_add(1);
-            std::vector<LabelledPosition> positions =
-                playLabelledGame(settings, static_cast<std::uint32_t>(g), line, *scratch);
-
-            const std::lock_guard<std::mutex> guard(lock);
-            finished.emplace(g, std::move(positions));
-            while (!finished.empty() && finished.begin()->first == state.nextGame && state.positions < target) {
-                for (const LabelledPosition& position : finished.begin()->second) {
-                    if (state.positions == target)
-                        break;
-                    writeLabelledPosition(out, position);
-                    ++state.positions;
-                }
-                out.flush();
-                finished.erase(finished.begin());
-                ++state.nextGame;
-                ++state.games;
-                progress(state);
-            }
-            if (state.positions >= target)
-                enough.store(true);
+    OrderedRun<std::vector<LabelledPosition>> run;
+    // Games until the file holds its positions: more than any run plays.
+    run.jobs = std::numeric_limits<int>::max();
+    run.threads = settings.threads;
+    run.startMore = [&] { return state.positions < target && !stop.load(); };
+    // A scratch Engine per slot chooses the random openings.
+    std::vector<std::unique_ptr<Engine>> scratch(static_cast<std::size_t>(std::max(1, settings.threads)));
+    run.play = [&](int job, RunnerSlot& slot) {
+        std::unique_ptr<Engine>& chooser = scratch[static_cast<std::size_t>(slot.index)];
+        if (!chooser) {
+            chooser = std::make_unique<Engine>(slot.line, settings.configuration.weights);
+            chooser->setEvaluationRules(settings.configuration.evaluation);
         }
+        return playLabelledGame(settings, static_cast<std::uint32_t>(firstGame + job), slot.line, *chooser);
     };
-    runOnThreads(settings.threads, work);
+    // Written in game order, up to the target.
+    run.commit = [&](int, std::vector<LabelledPosition>& positions) {
+        if (state.positions >= target)
+            return false;
+        for (const LabelledPosition& position : positions) {
+            if (state.positions == target)
+                break;
+            writeLabelledPosition(out, position);
+            ++state.positions;
+        }
+        out.flush();
+        ++state.nextGame;
+        ++state.games;
+        progress(state);
+        return true;
+    };
+    runInOrder(run);
 }
 
 LabelFileState labelFileState(std::istream& in)
