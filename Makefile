@@ -10,6 +10,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 600
 PREFIX ?= /usr/local
+# The network file built into the program (OpenBench passes a net to test).
+EVALFILE ?= vrnchess/eval/networks/default.vrnn
 
 EXE ?=
 # make's own default compiler is left to CMake to find.
@@ -26,7 +28,7 @@ all: program
 endif
 
 configure:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(COMPILER)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(COMPILER) -DVRN_EVALFILE=$(abspath $(EVALFILE))
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -48,7 +50,7 @@ test: build
 	tests/skipped_tests.sh $(BUILD_DIR); exit $$status
 
 install:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(COMPILER)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(COMPILER) -DVRN_EVALFILE=$(abspath $(EVALFILE))
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target vrnchess vrnlite
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 

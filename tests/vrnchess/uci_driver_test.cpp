@@ -9,8 +9,10 @@
 #include "vrnchess/engine/hash_size.h"
 #include "vrnchess/engine/search_configuration.h"
 #include "vrnchess/engine/win_draw_loss.h"
+#include "vrnchess/eval/embedded_network.h"
 #include "vrnchess/eval/evaluation.h"
 #include "vrnchess/eval/fitted_weights.h"
+#include "vrnchess/eval/network_file.h"
 #include "vrnchess/movegen/move_from_text.h"
 #include "vrnchess/search/hash_table.h"
 #include "vrnchess/uci/go_request.h"
@@ -25,6 +27,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <fstream>
 #include <istream>
 #include <iterator>
 #include <map>
@@ -75,6 +79,8 @@ const std::string Handshake = "id name vrnchess 1.0\n"
                                 "option name Search type combo default scaling var scaling var classic\n"
                                 "option name Fitted Weights type check default true\n"
                                 "option name Extended Evaluation type check default true\n"
+                                "option name Evaluation type combo default weighted var weighted var network\n"
+                                "option name EvalFile type string default <built-in>\n"
                                 "option name MultiPV type spin default 1 min 1 max 256\n"
                                 "option name Ponder type check default false\n"
                                 "option name UCI_ShowWDL type check default false\n"
@@ -1513,6 +1519,48 @@ TEST(UciDriver, TheSearchOptionSelectsTheRulesAndClassicSearchesAsTheConsole)
     const std::vector<std::int64_t> counts = nodesAtDepth(uci.search("go depth 6"), 6);
     ASSERT_FALSE(counts.empty());
     EXPECT_EQ(counts.back(), expected);
+}
+
+// The network is chosen for the scaling search only; a file that does not
+// fit is refused with its reason and the network in use is kept.
+TEST(UciDriver, TheEvaluationOptionsChooseTheNetworkAndKeepItOverABadFile)
+{
+    UciSession uci;
+    EXPECT_EQ(uci.engine.network(), nullptr);
+    EXPECT_EQ(uci.ask("setoption name Evaluation value network"), "");
+    ASSERT_NE(uci.engine.network(), nullptr);
+    EXPECT_EQ(uci.engine.network(), embeddedNetwork());
+
+    const std::string path = ::testing::TempDir() + "uci_evalfile.vrnn";
+    std::vector<unsigned char> bytes = networkBytes(*embeddedNetwork());
+    bytes.resize(bytes.size() - 1);
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string refusal = uci.ask("setoption name EvalFile value " + path);
+    EXPECT_NE(refusal.find("info string setoption EvalFile: " + path + ": truncated"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("the network in use is kept"), std::string::npos) << refusal;
+    EXPECT_EQ(uci.engine.network(), embeddedNetwork());
+
+    // A file that fits is played from then on, and searched by.
+    Network other = *embeddedNetwork();
+    other.outputBias += 64 * 255;
+    ASSERT_EQ(writeNetworkFile(path, other), "");
+    EXPECT_EQ(uci.ask("setoption name EvalFile value " + path), "");
+    ASSERT_NE(uci.engine.network(), nullptr);
+    EXPECT_EQ(*uci.engine.network(), other);
+    EXPECT_NE(uci.search("go depth 2").find("bestmove"), std::string::npos);
+
+    EXPECT_EQ(uci.ask("setoption name Search value classic"), "");
+    EXPECT_EQ(uci.engine.network(), nullptr);
+    EXPECT_EQ(uci.ask("setoption name Search value scaling"), "");
+    EXPECT_EQ(*uci.engine.network(), other);
+    EXPECT_EQ(uci.ask("setoption name Evaluation value weighted"), "");
+    EXPECT_EQ(uci.engine.network(), nullptr);
+    EXPECT_NE(uci.ask("setoption name Evaluation value neural").find("must be weighted or network"),
+              std::string::npos);
+    std::remove(path.c_str());
 }
 
 // A search cut off by its node count plays the move of the last line it

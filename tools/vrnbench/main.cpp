@@ -47,10 +47,10 @@ struct Mode {
 
 constexpr Mode modes[] = {
     {"perft", "perft DEPTH [FEN]", vrnbench::perftMode},
-    {"search", "search DEPTH [FEN] [--threads N] [--search classic|scaling]", vrnbench::searchMode},
-    {"think", "think MILLISECONDS [FEN] [--threads N] [--search classic|scaling]", vrnbench::thinkMode},
-    {"bench", "bench [DEPTH] [--search classic|scaling]", vrnbench::benchMode},
-    {"depthtime", "depthtime DEPTH [--threads N[,N...]] [--search classic|scaling]", vrnbench::depthTimeMode},
+    {"search", "search DEPTH [FEN] [--threads N] [--search classic|scaling|network]", vrnbench::searchMode},
+    {"think", "think MILLISECONDS [FEN] [--threads N] [--search classic|scaling|network]", vrnbench::thinkMode},
+    {"bench", "bench [DEPTH] [--search classic|scaling|network]", vrnbench::benchMode},
+    {"depthtime", "depthtime DEPTH [--threads N[,N...]] [--search classic|scaling|network]", vrnbench::depthTimeMode},
     {"eval", "eval [FEN] [--weights FILE]", vrnbench::evalMode},
     {"evalspeed", "evalspeed [ROUNDS] [--extended]", vrnbench::evalSpeedMode},
     {"match", "match GAMES MILLISECONDS CORES [CORES...]", vrnbench::matchMode},

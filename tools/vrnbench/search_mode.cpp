@@ -45,8 +45,9 @@ bool takeThreads(int& argc, char** argv, int& threads)
     return true;
 }
 
-// Takes a trailing `--search classic|scaling` off the arguments: the
-// configuration the console plays, or the one UCI plays by default. False
+// Takes a trailing `--search classic|scaling|network` off the arguments: the
+// configuration the console plays, the one UCI plays by default, or that
+// one with the built-in network (UCI's Evaluation network). False
 // (with a message) when malformed. `given` tells whether it was there.
 bool takeConfiguration(int& argc, char** argv, SearchConfiguration& configuration, bool& given)
 {
@@ -58,8 +59,12 @@ bool takeConfiguration(int& argc, char** argv, SearchConfiguration& configuratio
             configuration = SearchConfiguration::classic();
         else if (i + 1 < argc && std::strcmp(argv[i + 1], "scaling") == 0)
             configuration = SearchConfiguration::scaling();
-        else {
-            std::fprintf(stderr, "vrnbench: --search needs classic or scaling\n");
+        else if (i + 1 < argc && std::strcmp(argv[i + 1], "network") == 0) {
+            SearchChoice choice;
+            choice.network = true;
+            configuration = configurationFor(choice);
+        } else {
+            std::fprintf(stderr, "vrnbench: --search needs classic, scaling or network\n");
             return false;
         }
         for (int j = i; j + 2 < argc; ++j)
@@ -112,7 +117,7 @@ int thinkAndReport(int timeLimit, int depthLimit, const char* fen, int threads,
 
 } // namespace
 
-// search DEPTH [FEN] [--threads N] [--search classic|scaling]: no time limit to speak of.
+// search DEPTH [FEN] [--threads N] [--search classic|scaling|network]: no time limit to speak of.
 int searchMode(int argc, char** argv)
 {
     int threads = 1;
@@ -128,7 +133,7 @@ int searchMode(int argc, char** argv)
     return thinkAndReport(INT_MAX / 2, depth, argc > 2 ? argv[2] : nullptr, threads, configuration);
 }
 
-// think MILLISECONDS [FEN] [--threads N] [--search classic|scaling]: the console's depth limit of 12.
+// think MILLISECONDS [FEN] [--threads N] [--search classic|scaling|network]: the console's depth limit of 12.
 int thinkMode(int argc, char** argv)
 {
     int threads = 1;
@@ -159,7 +164,7 @@ BenchTotal benchNodes(Engine* engine, int depth, bool show)
 
 } // namespace
 
-// bench [DEPTH] [--search classic|scaling]: the fixed positions at a fixed
+// bench [DEPTH] [--search classic|scaling|network]: the fixed positions at a fixed
 // depth from a fixed seed. The node total is the engine's signature. Without
 // --search both searches run: the scaling one's total first, and the
 // classic one's, which the console, XBoard and self-play play by, on the
@@ -184,10 +189,10 @@ int benchMode(int argc, char** argv)
     if (!configurationGiven || configuration == SearchConfiguration::classic())
         classic = std::make_unique<Engine>(line);
     std::unique_ptr<Engine> scaling;
-    if (!configurationGiven || configuration == SearchConfiguration::scaling()) {
+    if (!configurationGiven || configuration != SearchConfiguration::classic()) {
         line.random.seed(BenchSeed);
         scaling = std::make_unique<Engine>(line);
-        configure(*scaling, SearchConfiguration::scaling());
+        configure(*scaling, configurationGiven ? configuration : SearchConfiguration::scaling());
     }
     if (!configurationGiven) {
         const BenchTotal total = benchNodes(scaling.get(), depth, false);
@@ -195,10 +200,9 @@ int benchMode(int argc, char** argv)
                     static_cast<long long>(total.milliseconds), static_cast<long long>(total.nodesPerSecond()));
     }
     const BenchTotal total = benchNodes(classic ? classic.get() : scaling.get(), depth, true);
-    std::printf(configurationGiven && configuration == SearchConfiguration::scaling() ? "bench scaling %llu nodes %lld ms %lld nps\n"
-                                                              : "bench %llu nodes %lld ms %lld nps\n",
-                static_cast<unsigned long long>(total.nodes), static_cast<long long>(total.milliseconds),
-                static_cast<long long>(total.nodesPerSecond()));
+    const char* kind = classic ? "" : configuration.network ? "network " : "scaling ";
+    std::printf("bench %s%llu nodes %lld ms %lld nps\n", kind, static_cast<unsigned long long>(total.nodes),
+                static_cast<long long>(total.milliseconds), static_cast<long long>(total.nodesPerSecond()));
     return 0;
 }
 

@@ -45,6 +45,7 @@ void Engine::setThreads(int count)
     helpers = std::make_unique<HelperPool>(count - 1, search->evaluation->parameters, *sharedTable);
     helpers->useRules(search->rules);
     helpers->useEvaluationRules(search->evaluation->rules);
+    helpers->useNetwork(network());
     search->busyPositions = &helpers->busyPositions();
     search->completedDepth = &helpers->completedDepth();
 }
@@ -69,6 +70,16 @@ void Engine::setEvaluationRules(const EvaluationRules& rules)
     search->evaluation->rules = rules;
     if (helpers)
         helpers->useEvaluationRules(rules);
+    clearHashTable();
+}
+
+void Engine::setNetwork(std::shared_ptr<const Network> weights)
+{
+    if (weights == network())
+        return;
+    search->network = weights ? std::make_unique<NetworkEvaluation>(weights) : nullptr;
+    if (helpers)
+        helpers->useNetwork(weights);
     clearHashTable();
 }
 

@@ -110,6 +110,14 @@ public:
     // Nothing changes when they are the rules in use. Only between thinks.
     void setEvaluationRules(const EvaluationRules& rules);
     const EvaluationRules& evaluationRules() const { return search->evaluation->rules; }
+    // Every later think takes its static scores from `network` (null: from
+    // the weighted evaluation), on every thread; the tables start empty.
+    // Nothing changes when it is the network in use. Only between thinks.
+    void setNetwork(std::shared_ptr<const Network> network);
+    std::shared_ptr<const Network> network() const
+    {
+        return search->network ? search->network->network() : nullptr;
+    }
     int threads() const { return helpers ? helpers->count() + 1 : 1; }
     // The table of `slots` entries (a power of two), empty: the private one
     // of the single-threaded search, or with helpers the shared one. Only one

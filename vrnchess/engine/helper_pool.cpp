@@ -106,6 +106,13 @@ void HelperPool::useEvaluationRules(const EvaluationRules& rules)
         helper->search->evaluation->rules = rules;
 }
 
+void HelperPool::useNetwork(const std::shared_ptr<const Network>& network)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (auto& helper : helpers)
+        helper->search->network = network ? std::make_unique<NetworkEvaluation>(network) : nullptr;
+}
+
 std::int64_t HelperPool::nodes() const
 {
     std::int64_t sum = 0;

@@ -73,6 +73,9 @@ public:
     void useRules(const SearchRules& rules);
     // The helpers' evaluation terms from the next think on. Only between thinks.
     void useEvaluationRules(const EvaluationRules& rules);
+    // Their static scores from `network`, each with accumulators of its own
+    // (null: from the weighted evaluation).
+    void useNetwork(const std::shared_ptr<const Network>& network);
 
     // From a thread of the think whose search has just completed an
     // iteration inside its window: kept unless its depth is kept already.

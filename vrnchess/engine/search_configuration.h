@@ -2,8 +2,10 @@
 
 #include "vrnchess/eval/evaluation_parameters.h"
 #include "vrnchess/eval/evaluation_rules.h"
+#include "vrnchess/eval/network.h"
 #include "vrnchess/search/search_rules.h"
 
+#include <memory>
 #include <optional>
 
 namespace vrnchess {
@@ -18,6 +20,9 @@ struct SearchConfiguration {
     SearchRules rules;
     EvaluationRules evaluation;
     EvaluationParameters weights;
+    // The network the static scores come from; none: the weighted
+    // evaluation's.
+    std::shared_ptr<const Network> network = nullptr;
 
     // The console's, XBoard's and self-play's: the classic rules, terms and
     // default weights.
@@ -44,6 +49,11 @@ struct SearchChoice {
     // Weights of the user's own, played by either search in place of the
     // fitted or default ones.
     std::optional<EvaluationParameters> weights;
+    // The scaling search takes its static scores from a network: the one
+    // read from the user's file, or else the one built into the program.
+    // The classic search never does.
+    bool network = false;
+    std::shared_ptr<const Network> networkFromFile;
 
     bool operator==(const SearchChoice&) const = default;
 };

@@ -1,11 +1,9 @@
 #include "vrnchess/eval/weights_file.h"
 
 #include "vrnchess/eval/population_text.h"
+#include "vrnchess/eval/replace_file.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -238,25 +236,7 @@ WeightsRead readWeightsFile(const std::string& path)
 
 std::string writeWeightsFile(const std::string& path, const EvaluationParameters& weights, std::string_view note)
 {
-    const std::string temporaryPath = path + ".tmp";
-    const std::string text = weightsText(weights, note);
-    std::FILE* file = std::fopen(temporaryPath.c_str(), "w");
-    if (file == nullptr)
-        return path + " cannot be written: " + std::strerror(errno);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        const std::string reason = std::strerror(written ? errno : writeError);
-        std::remove(temporaryPath.c_str());
-        return path + " cannot be written: " + reason;
-    }
-    if (std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporaryPath.c_str());
-        return path + " cannot be written: " + reason;
-    }
-    return {};
+    return replaceFile(path, weightsText(weights, note));
 }
 
 WeightsRead readWeightsOrPopulation(const std::string& path)

@@ -215,7 +215,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
                              || (rules.futilityPruning && depth <= FrontierDepth + 1); // IIR may take one off
     // The trend needs the score on the principal line too.
     const bool scored = wantsStatic && !inCheck && ply != 0 && (prunable || rules.improvingTrend);
-    const int staticScore = scored ? evaluation->evaluate(board) : 0;
+    const int staticScore = scored ? staticEvaluation(board) : 0;
     bool improving = true; // unknown counts as improving: it prunes no harder
     if (rules.improvingTrend) {
         staticAtPly[ply] = scored ? staticScore : NoStaticScore;
@@ -440,7 +440,7 @@ int Search::quiesce(Board& board, int alpha, int beta)
         table.prefetchTag(board.key);
     }
     const bool evading = rules.quiescenceEvasions && board.inCheck();
-    const int standPat = evading ? 0 : evaluation->evaluate(board);
+    const int standPat = evading ? 0 : staticEvaluation(board);
     if (!evading && standPat > alpha) {
         alpha = standPat;
         if (standPat >= beta)
@@ -448,7 +448,7 @@ int Search::quiesce(Board& board, int alpha, int beta)
     }
     // The line table ends here; a longer capture sequence stands pat.
     if (ply >= MaxPly - 1)
-        return evading ? evaluation->evaluate(board) : alpha;
+        return evading ? staticEvaluation(board) : alpha;
 
     const bool inCheck = evading || board.inCheck();
     MoveList list;

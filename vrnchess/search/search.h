@@ -4,6 +4,7 @@
 #include "vrnchess/board/move.h"
 #include "vrnchess/eval/evaluation.h"
 #include "vrnchess/eval/evaluation_parameters.h"
+#include "vrnchess/eval/network_evaluation.h"
 #include "vrnchess/search/busy_positions.h"
 #include "vrnchess/search/hash_table.h"
 #include "vrnchess/search/mate_score.h"
@@ -108,6 +109,11 @@ public:
     std::int32_t nonPawnMaterial[2] = {0, 0};
     std::int32_t iterationDepth = 0;
     std::unique_ptr<Evaluation> evaluation;
+    // While set, the static scores come from the network instead; the
+    // weighted evaluation still gives the piece values the pruning and the
+    // exchanges count by.
+    std::unique_ptr<NetworkEvaluation> network;
+    int staticEvaluation(const Board& board) { return network ? network->evaluate(board) : evaluation->evaluate(board); }
     // Where the iteration is cut off, in readClock() milliseconds; read with
     // the stop request, every 1024 moves. None outside an iteration, so that
     // a quiescence search of its own is never cut off.

@@ -2,6 +2,7 @@
 
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/hash_size.h"
+#include "vrnchess/eval/network_file.h"
 #include "vrnchess/uci/weight_options.h"
 
 #include <new>
@@ -13,6 +14,9 @@ namespace {
 // Offered whatever the machine: interfaces and bots set their own count
 // before they look at the host (more threads than cores only share them).
 constexpr std::int64_t MaxThreads = 1024;
+
+// EvalFile's value for the network built into the program.
+constexpr char BuiltInNetworkName[] = "<built-in>";
 
 } // namespace
 
@@ -71,6 +75,24 @@ OptionTable uciOptions(Engine& engine, UciSettings& settings)
         settings.search.extendedEvaluation = on;
         configureEngine();
         return OptionNote();
+    });
+    table.combo("Evaluation", "weighted", {"weighted", "network"},
+                [&settings, configureEngine](const std::string& choice) {
+                    settings.search.network = choice == "network";
+                    configureEngine();
+                    return OptionNote();
+                });
+    table.string("EvalFile", BuiltInNetworkName, [&settings, configureEngine](const std::string& value) -> OptionNote {
+        if (value.empty() || value == BuiltInNetworkName) {
+            settings.search.networkFromFile = nullptr;
+        } else {
+            NetworkRead read = readNetworkFile(value);
+            if (!read.network)
+                return "setoption EvalFile: " + read.error + "; the network in use is kept";
+            settings.search.networkFromFile = std::move(read.network);
+        }
+        configureEngine();
+        return {};
     });
     table.spin("MultiPV", 1, 1, MaxMultiPv, [&settings](std::int64_t count) {
         settings.multiPv = static_cast<int>(count);

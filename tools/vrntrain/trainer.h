@@ -1,0 +1,55 @@
+#pragma once
+
+#include "tools/vrntrain/float_network.h"
+#include "tools/vrntrain/training_set.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vrntrain {
+
+struct TrainingSettings {
+    int epochs = 10;
+    int batchSize = 16384;
+    // AdamW's step, falling along a cosine from learningRate to
+    // learningRate * finalLearningRate over the whole run.
+    double learningRate = 0.001;
+    double finalLearningRate = 0.05;
+    double weightDecay = 0.0;
+    // The target is lambda * the game's result + (1 - lambda) * the
+    // search's score through the sigmoid.
+    double lambda = 0.3;
+    int threads = 6;
+    std::uint64_t seed = 1;
+};
+
+// Everything a run resumes from: the parameters, AdamW's moments, and how
+// far it got.
+struct TrainingState {
+    FloatNetwork network;
+    std::vector<float> firstMoment = std::vector<float>(FloatNetwork::Size);
+    std::vector<float> secondMoment = std::vector<float>(FloatNetwork::Size);
+    std::int64_t steps = 0;
+    int epochsDone = 0;
+};
+
+// The target of a position for the side to move, in 0..1.
+float targetOf(const TrainingPosition& position, double lambda);
+
+// Splits `positions` into a training set and a held-out set of about
+// `fraction` of them, shuffled by `seed`.
+void splitHeldOut(std::vector<TrainingPosition>& positions, double fraction, std::uint64_t seed,
+                  std::vector<TrainingPosition>& heldOut);
+
+// The mean squared error between the network's sigmoid and the targets.
+double meanLoss(const FloatNetwork& network, const std::vector<TrainingPosition>& positions,
+                const TrainingSettings& settings);
+
+// One epoch over `positions` in the shuffled order of the seed and the
+// epoch's number, in batches; `batchDone(done, total)` hears of each batch.
+// Returns the epoch's mean training loss.
+double trainEpoch(TrainingState& state, const std::vector<TrainingPosition>& positions,
+                  const TrainingSettings& settings, const std::function<void(int, int)>& batchDone = {});
+
+} // namespace vrntrain

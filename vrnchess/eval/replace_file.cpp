@@ -1,0 +1,31 @@
+#include "vrnchess/eval/replace_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vrnchess {
+
+std::string replaceFile(const std::string& path, std::string_view contents)
+{
+    const std::string temporaryPath = path + ".tmp";
+    std::FILE* file = std::fopen(temporaryPath.c_str(), "wb");
+    if (file == nullptr)
+        return path + " cannot be written: " + std::strerror(errno);
+    const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        const std::string reason = std::strerror(written ? errno : writeError);
+        std::remove(temporaryPath.c_str());
+        return path + " cannot be written: " + reason;
+    }
+    if (std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        std::remove(temporaryPath.c_str());
+        return path + " cannot be written: " + reason;
+    }
+    return {};
+}
+
+} // namespace vrnchess

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vrnchess {
+
+// Writes `contents` next to `path` and renames over it, so an old file is
+// replaced only by a complete new one. Returns an empty string, or why the
+// file could not be written (the old one, if any, then stays as it was).
+std::string replaceFile(const std::string& path, std::string_view contents);
+
+} // namespace vrnchess
