@@ -51,6 +51,60 @@ TEST(TrainingSet, ALineGivesThePositionAndItsLabelsFromTheSideToMove)
     }
 }
 
+// A FEN with every rank read from the other end, and its en-passant
+// square with it; the other fields as they are.
+std::string fileMirrored(const std::string& fen)
+{
+    const std::size_t end = fen.find(' ');
+    std::string mirrored, rank;
+    for (const char c : fen.substr(0, end) + "/") {
+        if (c != '/') {
+            rank.insert(rank.begin(), c);
+            continue;
+        }
+        mirrored += (mirrored.empty() ? "" : "/") + rank;
+        rank.clear();
+    }
+    std::string rest = fen.substr(end);
+    // " w - c6 0 1": the square is the third field after the placement.
+    const std::size_t square = rest.find_first_of("abcdefgh", rest.find(' ', rest.find(' ', 1) + 1));
+    if (square != std::string::npos)
+        rest[square] = static_cast<char>('h' - (rest[square] - 'a'));
+    return mirrored + rest;
+}
+
+std::vector<std::uint16_t> sortedInputs(const TrainingPosition& p)
+{
+    std::vector<std::uint16_t> inputs(p.inputs, p.inputs + p.count);
+    std::sort(inputs.begin(), inputs.end());
+    return inputs;
+}
+
+TEST(TrainingSet, MirrorsAcrossTheMiddleFileAreAddedWhereNoSideMayCastle)
+{
+    vrnchess::Board board;
+    std::vector<TrainingPosition> positions;
+    std::vector<std::string> mirrorable;
+    for (const char* fen : vrnchess::testing_support::perftFens) {
+        ASSERT_TRUE(board.loadFen(fen));
+        positions.push_back(trainingPositionOf(board, 40, 1.0f));
+        if (positions.back().castling == 0)
+            mirrorable.push_back(fileMirrored(fen));
+    }
+    const std::size_t originals = positions.size();
+    ASSERT_GT(mirrorable.size(), 3u);
+    ASSERT_LT(mirrorable.size(), originals);
+    addFileMirrors(positions);
+    ASSERT_EQ(positions.size(), originals + mirrorable.size());
+    for (std::size_t i = 0; i < mirrorable.size(); ++i) {
+        ASSERT_TRUE(board.loadFen(mirrorable[i])) << mirrorable[i];
+        const TrainingPosition& added = positions[originals + i];
+        EXPECT_EQ(sortedInputs(added), sortedInputs(trainingPositionOf(board, 40, 1.0f))) << mirrorable[i];
+        EXPECT_EQ(added.whiteScore, 40);
+        EXPECT_EQ(added.blackToMove, board.sideToMove == vrnchess::Black);
+    }
+}
+
 // The perft positions with labels that follow their material, so that there
 // is something to learn.
 std::vector<TrainingPosition> tinySet()

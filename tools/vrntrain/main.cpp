@@ -3,10 +3,13 @@
 //   vrntrain POSITIONS.txt... --out NET [--epochs N] [--batch N] [--lr X]
 //            [--final-lr FRACTION] [--lambda L] [--weight-decay W]
 //            [--threads T] [--seed S] [--held-out FRACTION] [--limit N]
-//            [--checkpoint FILE] [--resume]
+//            [--checkpoint FILE] [--resume] [--no-mirrors]
 //
 // Each line of the position files is "FEN | score | result", the score in
-// centipawns and the result (1.0, 0.5, 0.0) from White's side. After every
+// centipawns and the result (1.0, 0.5, 0.0) from White's side. The last
+// --held-out of them are held out; the rest are trained on together with
+// their mirror images across the middle file where no side may castle
+// (--no-mirrors: without). After every
 // epoch the losses go to stdout, and the quantised network to NET and the
 // run's state to the checkpoint (NET.checkpoint unless given), which
 // --resume goes on from. The same files, seed and thread count train the
@@ -48,7 +51,7 @@ int usage(const char* problem)
     std::fprintf(stderr, "vrntrain: %s\n", problem);
     std::fprintf(stderr, "usage: vrntrain POSITIONS.txt... --out NET [--epochs N] [--batch N] [--lr X] [--final-lr F]\n"
                          "        [--lambda L] [--weight-decay W] [--threads T] [--seed S] [--held-out F]\n"
-                         "        [--limit N] [--checkpoint FILE] [--resume]\n");
+                         "        [--limit N] [--checkpoint FILE] [--resume] [--no-mirrors]\n");
     return 2;
 }
 
@@ -68,11 +71,11 @@ int main(int argc, char** argv)
     std::vector<std::string> files;
     std::string out, checkpoint;
     double heldOutFraction = 0.02, limit = 0;
-    bool resume = false;
+    bool resume = false, mirrors = true;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word == "--resume") {
-            resume = true;
+        if (word == "--resume" || word == "--no-mirrors") {
+            (word == "--resume" ? resume : mirrors) = word == "--resume";
             continue;
         }
         if (word.rfind("--", 0) != 0) {
@@ -140,9 +143,12 @@ int main(int argc, char** argv)
         positions.insert(positions.end(), set.positions.begin(), set.positions.end());
     }
     std::vector<TrainingPosition> heldOut;
-    splitHeldOut(positions, heldOutFraction, settings.seed, heldOut);
-    std::printf("positions %zu: %zu training, %zu held out, read in %.1f s\n", positions.size() + heldOut.size(),
-                positions.size(), heldOut.size(), secondsSince(start));
+    splitHeldOut(positions, heldOutFraction, heldOut);
+    const std::size_t read = positions.size() + heldOut.size();
+    if (mirrors)
+        addFileMirrors(positions);
+    std::printf("positions %zu: %zu held out (the last), %zu training with %zu mirrored, read in %.1f s\n", read,
+                heldOut.size(), positions.size(), positions.size() + heldOut.size() - read, secondsSince(start));
     if (positions.empty())
         return usage("no positions to train on");
 

@@ -85,14 +85,24 @@ float targetOf(const TrainingPosition& position, double lambda)
     return static_cast<float>(lambda * position.result() + (1.0 - lambda) * searched);
 }
 
-void splitHeldOut(std::vector<TrainingPosition>& positions, double fraction, std::uint64_t seed,
-                  std::vector<TrainingPosition>& heldOut)
+void splitHeldOut(std::vector<TrainingPosition>& positions, double fraction, std::vector<TrainingPosition>& heldOut)
 {
-    std::mt19937_64 random(seed);
-    std::shuffle(positions.begin(), positions.end(), random);
     const auto count = static_cast<std::size_t>(static_cast<double>(positions.size()) * fraction);
     heldOut.assign(positions.end() - static_cast<std::ptrdiff_t>(count), positions.end());
     positions.resize(positions.size() - count);
+}
+
+void addFileMirrors(std::vector<TrainingPosition>& positions)
+{
+    const std::size_t count = positions.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (positions[i].castling)
+            continue;
+        TrainingPosition mirror = positions[i];
+        for (int k = 0; k < mirror.count; ++k)
+            mirror.inputs[k] ^= 7;
+        positions.push_back(mirror);
+    }
 }
 
 double meanLoss(const FloatNetwork& network, const std::vector<TrainingPosition>& positions,

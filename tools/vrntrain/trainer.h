@@ -37,10 +37,16 @@ struct TrainingState {
 // The target of a position for the side to move, in 0..1.
 float targetOf(const TrainingPosition& position, double lambda);
 
-// Splits `positions` into a training set and a held-out set of about
-// `fraction` of them, shuffled by `seed`.
-void splitHeldOut(std::vector<TrainingPosition>& positions, double fraction, std::uint64_t seed,
-                  std::vector<TrainingPosition>& heldOut);
+// Moves the last `fraction` of `positions` to `heldOut`. The positions of
+// one game lie together in a file, so the held-out ones come from games the
+// training saw nothing of: a random pick would hold out neighbours of
+// training positions, whose results the network can learn by heart.
+void splitHeldOut(std::vector<TrainingPosition>& positions, double fraction, std::vector<TrainingPosition>& heldOut);
+
+// Adds the mirror image across the board's middle file of every position
+// without castling rights (which the inputs do not see, so only those
+// positions stand for their mirror), with the same labels.
+void addFileMirrors(std::vector<TrainingPosition>& positions);
 
 // The mean squared error between the network's sigmoid and the targets.
 double meanLoss(const FloatNetwork& network, const std::vector<TrainingPosition>& positions,

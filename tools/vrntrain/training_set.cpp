@@ -33,6 +33,7 @@ TrainingPosition trainingPositionOf(const Board& board, int whiteScore, float wh
             networkInput(White, board.pieceColor[square], board.pieceType[square], square));
     }
     p.blackToMove = board.sideToMove == Black;
+    p.castling = board.castlingRights[White] != 0 || board.castlingRights[Black] != 0;
     p.whiteScore = static_cast<std::int16_t>(std::clamp(whiteScore, -32000, 32000));
     p.whiteResult = whiteResult;
     return p;

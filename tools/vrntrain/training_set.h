@@ -16,6 +16,7 @@ struct TrainingPosition {
     std::uint16_t inputs[32];
     std::uint8_t count = 0;
     std::uint8_t blackToMove = 0;
+    std::uint8_t castling = 0; // whether either side may still castle
     std::int16_t whiteScore = 0;  // centipawns
     float whiteResult = 0.5f;     // 1 White won, 0.5 draw, 0 Black won
 
