@@ -153,6 +153,15 @@ TEST(PgnReader, ReadsBackTheToolsGames)
         writeQuickGame(out, game, g + 1, "test", "w", "b");
         written.push_back(game);
     }
+    // Written as the self-play tools' standard records are: below 80
+    // columns, a move number on its move's line.
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 79u) << line;
+        if (!line.empty() && line[0] != '[') {
+            EXPECT_NE(line.back(), '.') << "a move number left alone at the end of: " << line;
+        }
+    }
     const ReadAll all(out.str());
     const std::vector<ReadGame>& games = all.games;
     ASSERT_EQ(games.size(), written.size());

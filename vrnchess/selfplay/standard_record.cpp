@@ -3,12 +3,11 @@
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/movegen/move_generator.h"
 #include "vrnchess/movegen/standard_notation.h"
+#include "vrnchess/selfplay/standard_pgn.h"
 
 namespace vrnchess {
 
 namespace {
-
-constexpr std::size_t LineWidth = 79;
 
 Termination terminationOfState(GameState state)
 {
@@ -29,17 +28,6 @@ Termination terminationOfState(GameState state)
         break;
     }
     return Termination::MoveLimit;
-}
-
-void writeTag(std::ostream& out, const char* name, const std::string& value)
-{
-    out << '[' << name << " \"";
-    for (const char c : value) {
-        if (c == '"' || c == '\\')
-            out << '\\';
-        out << c;
-    }
-    out << "\"]\n";
 }
 
 std::string formatTime(const char* format, const std::tm& time)
@@ -147,33 +135,18 @@ void StandardRecord::gameEnded(const GameEnd& reported)
         return;
     std::ostream& out = *output;
     const char* result = resultText(end.result, engine1White);
-    writeTag(out, "Event", event);
-    writeTag(out, "Site", "?");
-    writeTag(out, "Date", formatTime("%Y.%m.%d", startTime));
-    writeTag(out, "Round", std::to_string(round));
-    writeTag(out, "White", engine1White ? engine1Name : engine2Name);
-    writeTag(out, "Black", engine1White ? engine2Name : engine1Name);
-    writeTag(out, "Result", result);
-    writeTag(out, "Time", formatTime("%H:%M:%S", startTime));
-    writeTag(out, "Termination", terminationText(end.termination));
-    writeTag(out, "PlyCount", std::to_string(moves.size()));
-    out << '\n';
-
-    std::string line;
-    const auto put = [&](const std::string& token) {
-        if (!line.empty() && line.size() + 1 + token.size() > LineWidth) {
-            out << line << '\n';
-            line.clear();
-        }
-        if (!line.empty())
-            line += ' ';
-        line += token;
-    };
-    // A move number stays on the line of its move.
-    for (std::size_t ply = 0; ply < moves.size(); ++ply)
-        put(ply % 2 == 0 ? std::to_string(ply / 2 + 1) + ". " + moves[ply] : moves[ply]);
-    put(result);
-    out << line << "\n\n";
+    writeStandardPgn(out,
+                     {{"Event", event},
+                      {"Site", "?"},
+                      {"Date", formatTime("%Y.%m.%d", startTime)},
+                      {"Round", std::to_string(round)},
+                      {"White", engine1White ? engine1Name : engine2Name},
+                      {"Black", engine1White ? engine2Name : engine1Name},
+                      {"Result", result},
+                      {"Time", formatTime("%H:%M:%S", startTime)},
+                      {"Termination", terminationText(end.termination)},
+                      {"PlyCount", std::to_string(moves.size())}},
+                     moves, {result});
     out.flush();
 }
 
