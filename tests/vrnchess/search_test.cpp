@@ -125,6 +125,33 @@ TEST_F(SearchTest, RepetitionIsADrawBelowTheRootOnly)
     EXPECT_GT(search->alphaBeta(*board, 2, -MateScore, MateScore), 300);
 }
 
+// Under the scaling rules a mate in two found at one count is no mate where
+// the count reaches the rule's hundredth ply before it; a draw found there is
+// kept out of the table, so the mate is found again at a lower count.
+TEST_F(SearchTest, TheFiftyMoveRuleKeepsTableScoresToTheCountTheyHoldAt)
+{
+    search->rules = SearchRules::scaling();
+    const std::string mateInTwo = "7k/8/8/5K2/8/8/8/R7 w - - ";
+    const auto scoreAt = [&](int count, int alpha, int beta) {
+        load((mateInTwo + std::to_string(count) + " 1").c_str());
+        search->ply = 1;
+        return search->alphaBeta(*board, 4, alpha, beta);
+    };
+    EXPECT_EQ(scoreAt(0, -MateScore, MateScore), MateScore - 4);
+    EXPECT_EQ(scoreAt(97, -MateScore, MateScore), MateScore - 4); // mates on the hundredth ply
+    // A null window just below the mate takes the table's score where it
+    // holds (and no pruning by the static score so near a mate).
+    const int nearMate = MateScore - 10;
+    EXPECT_LE(scoreAt(98, nearMate, nearMate + 1), nearMate);
+    EXPECT_EQ(scoreAt(98, -MateScore, MateScore), 0);
+    EXPECT_GT(scoreAt(0, nearMate, nearMate + 1), nearMate);
+    EXPECT_EQ(scoreAt(98, -MateScore, MateScore), 0);
+    EXPECT_EQ(scoreAt(0, -MateScore, MateScore), MateScore - 4);
+    search->rules = SearchRules::classic();
+    search->table.own().clear();
+    EXPECT_EQ(scoreAt(98, -MateScore, MateScore), MateScore - 4);
+}
+
 TEST_F(SearchTest, NullMoveDepthFollowsTheReduction)
 {
     // White is a queen and a rook up: passing still fails high far above beta.

@@ -602,14 +602,15 @@ TEST(UciDriver, GamesLongerThanTheBoardsHistoryAreSetUpAndSearched)
     // The knights' dance after the pawns moved repeats once; the one before cannot.
     EXPECT_EQ(uci.engine.countRepetitions(), 2);
     expectSoundSearch(uci.search("go depth 3"), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1");
-    // Ninety-nine reversible plies after the last capture: the fifty-move
-    // count still sees all of them at the end of a game of 1300 plies.
+    // Reversible plies after the last capture: the fifty-move count sees
+    // all of them at the end of a game of 1300 plies, more than the board's
+    // history holds.
     std::string quiet = "position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1 moves";
     for (int i = 0; i < 325; ++i)
         quiet += " a1a2 e8d8 a2a1 d8e8";
     EXPECT_EQ(uci.ask(quiet), "");
-    EXPECT_EQ(pliesSinceProgress(uci.engine.position()), uci.engine.position().historyCount);
-    EXPECT_GE(pliesSinceProgress(uci.engine.position()), 100);
+    EXPECT_LT(uci.engine.position().historyCount, 1300);
+    EXPECT_EQ(pliesSinceProgress(uci.engine.position()), 1300);
 }
 
 TEST(UciCommands, GoPerftCountsEachRootMoveThenTheTotalWithoutSearching)

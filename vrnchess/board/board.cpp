@@ -53,6 +53,7 @@ void Board::resetBoard(RandomGenerator& random)
 void Board::setStartPosition()
 {
     historyCount = 0;
+    halfMoveClock = 0;
     enPassantFile = NoEnPassant;
     constexpr PieceType backRank[8] = {Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook};
     for (int s = 0; s < 64; ++s) {

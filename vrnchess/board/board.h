@@ -19,6 +19,7 @@ struct HistoryEntry {
     std::int8_t enPassantFile = NoEnPassant;
     std::int8_t isNullMove = 0;
     std::int8_t isIrreversible = 0;         // pawn move, castling, null move
+    std::int16_t halfMoveClock = 0;         // the board's count before the ply
     Move move;                              // null move: only `color` (the side that passed)
 };
 
@@ -27,6 +28,10 @@ struct HistoryEntry {
 constexpr int MaxGamePlies = 1000;
 constexpr int MaxSearchPlies = 128;
 constexpr int HistoryCapacity = MaxGamePlies + MaxSearchPlies + 8;
+
+// The plies without a capture or pawn move after which the game is drawn
+// by the fifty-move rule (unless that last ply mates).
+constexpr int FiftyMoveRulePlies = 100;
 
 class RandomGenerator;
 
@@ -50,8 +55,8 @@ public:
     void resetBoard(RandomGenerator& random);
 
     // Sets the position from FEN. The fifty-move and move-number fields are
-    // optional. On error returns false, leaves the board unchanged and puts a
-    // reason into `error`.
+    // optional; the first sets halfMoveClock (0 without it). On error returns
+    // false, leaves the board unchanged and puts a reason into `error`.
     bool loadFen(std::string_view fen, std::string* error = nullptr);
     std::string toFen() const;
 
@@ -86,6 +91,11 @@ public:
     std::int8_t kingSquare[2];
     std::int8_t sideToMove = White;
     std::int32_t historyCount = 0;
+    // Plies since the last capture or pawn move, from the count the FEN gave
+    // (0 at the start position); a pass counts as a ply. It stops rising at
+    // HalfMoveClockCap, far beyond the hundred plies of the fifty-move rule.
+    std::int16_t halfMoveClock = 0;
+    static constexpr std::int16_t HalfMoveClockCap = 30000;
 
     HistoryEntry history[HistoryCapacity];
     std::int8_t castlingRights[2];

@@ -29,18 +29,18 @@ bool fail(std::string* error, const char* reason)
 // Far beyond the longest game, and short enough to read without overflow.
 constexpr int MaxCounter = 9999;
 
-// A counter field: digits only (no sign), from `least` to MaxCounter.
-bool counterIn(std::string_view field, int least)
+// A counter field: digits only (no sign), from `least` to MaxCounter; -1 otherwise.
+int counterIn(std::string_view field, int least)
 {
     if (field.empty() || field.size() > 4)
-        return false;
+        return -1;
     int value = 0;
     for (char c : field) {
         if (c < '0' || c > '9')
-            return false;
+            return -1;
         value = value * 10 + (c - '0');
     }
-    return value >= least && value <= MaxCounter;
+    return value >= least && value <= MaxCounter ? value : -1;
 }
 
 // A right stands for a king and a rook that have never moved: both on the
@@ -193,10 +193,11 @@ bool Board::loadFen(std::string_view fen, std::string* error)
     }
 
     // The move number may be left out, or both counters; the board keeps
-    // neither, but a malformed one makes a malformed FEN.
-    if (!halfMoves.empty() && !counterIn(halfMoves, 0))
+    // only the half-move count, but a malformed one makes a malformed FEN.
+    const int clock = halfMoves.empty() ? 0 : counterIn(halfMoves, 0);
+    if (clock < 0)
         return fail(error, "FEN: the half-move count must be a whole number from 0 to 9999");
-    if (!moveNumber.empty() && !counterIn(moveNumber, 1))
+    if (!moveNumber.empty() && counterIn(moveNumber, 1) < 0)
         return fail(error, "FEN: the move number must be a whole number from 1 to 9999");
     if (!nextField(rest).empty())
         return fail(error, "FEN: more than 6 fields");
@@ -227,6 +228,7 @@ bool Board::loadFen(std::string_view fen, std::string* error)
     castlingRights[Black] = rights[Black];
     enPassantFile = static_cast<std::int8_t>(epFile);
     historyCount = 0;
+    halfMoveClock = static_cast<std::int16_t>(clock);
     key = positionKey();
     return true;
 }

@@ -21,6 +21,11 @@ constexpr int cornerRight(int square, int color)
     return square == base + 7 ? KingSideRight : square == base ? QueenSideRight : 0;
 }
 
+constexpr std::int16_t nextHalfMoveClock(std::int16_t clock)
+{
+    return static_cast<std::int16_t>(clock + (clock < Board::HalfMoveClockCap));
+}
+
 } // namespace
 
 void Board::makeMove(Move m)
@@ -35,6 +40,8 @@ void Board::makeMove(Move m)
     e.move = m;
     e.isNullMove = 0;
     e.isIrreversible = 0;
+    e.halfMoveClock = halfMoveClock;
+    halfMoveClock = m.pieceType == Pawn || m.isCapture ? 0 : nextHalfMoveClock(halfMoveClock);
 
     // The key loses the features that change and gains them back at the end.
     std::uint64_t k = key ^ zobristWhiteToMove ^ zobristEnPassant[enPassantKeyIndex(enPassantFile)]
@@ -115,6 +122,8 @@ void Board::makeNullMove()
     e.move.color = sideToMove;
     e.isNullMove = 1;
     e.isIrreversible = 1;
+    e.halfMoveClock = halfMoveClock;
+    halfMoveClock = nextHalfMoveClock(halfMoveClock);
     key ^= zobristWhiteToMove ^ zobristEnPassant[enPassantKeyIndex(enPassantFile)] ^ zobristEnPassant[enPassantKeyIndex(NoEnPassant)];
     enPassantFile = NoEnPassant;
     sideToMove ^= 1;
@@ -133,6 +142,7 @@ void Board::unmakeMove()
     castlingRights[color] = e.castlingRights;
     castlingRights[opponent] = e.opponentCastlingRights;
     sideToMove = static_cast<std::int8_t>(color);
+    halfMoveClock = e.halfMoveClock;
     if (e.isNullMove)
         return;
 

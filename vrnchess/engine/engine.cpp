@@ -195,7 +195,7 @@ GameState Engine::classifyResult(const Move& move)
         state = board->inCheck() ? (mover == White ? WhiteMates : BlackMates) : Stalemate;
     else if (countRepetitions() >= 3)
         state = DrawByRepetition;
-    else if (pliesSinceProgress(*board) >= 100)
+    else if (pliesSinceProgress(*board) >= FiftyMoveRulePlies)
         state = DrawByFiftyMoveRule;
     board->unmakeMove();
     if (state == InProgress && move.value <= -MateFound)

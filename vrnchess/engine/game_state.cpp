@@ -28,16 +28,7 @@ int countRepetitions(const Board& board)
     return count;
 }
 
-int pliesSinceProgress(const Board& board)
-{
-    int plies = 0;
-    for (int i = board.historyCount - 1; i >= 0; --i, ++plies) {
-        const Move& m = board.history[i].move;
-        if (!board.history[i].isNullMove && (m.isCapture || m.pieceType == Pawn))
-            break;
-    }
-    return plies;
-}
+int pliesSinceProgress(const Board& board) { return board.halfMoveClock; }
 
 GameState standingState(Board& board)
 {
@@ -50,7 +41,7 @@ GameState standingState(Board& board)
     }
     if (countRepetitions(board) >= 3)
         return DrawByRepetition;
-    if (pliesSinceProgress(board) >= 100)
+    if (pliesSinceProgress(board) >= FiftyMoveRulePlies)
         return DrawByFiftyMoveRule;
     return InProgress;
 }

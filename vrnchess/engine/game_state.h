@@ -37,7 +37,8 @@ constexpr bool isDrawState(GameState state)
 // Occurrences of the current position in the game, the current one included.
 int countRepetitions(const Board& board);
 
-// Plies since the last capture or pawn move, as far as the game's history reaches.
+// Plies since the last capture or pawn move: the game's own, after the
+// count of the FEN it was set up from.
 int pliesSinceProgress(const Board& board);
 
 // The end that stands on the board with its side to move: mated or

@@ -66,6 +66,19 @@ constexpr int historyBonus(int depth) { return std::min(32 * depth * depth, 1280
 // History worth a ply of reduction less (or, below zero, more).
 constexpr int HistoryPerReducedPly = 6000;
 
+// Under the fifty-move rule, whether a table score holds at this count:
+// the position may have been stored at a lower one. A mate must be given by
+// the rule's last ply; any other score must come from a search whose depth
+// ends before that ply.
+bool holdsAtCount(int tableScore, int depth, int halfMoveClock)
+{
+    if (tableScore > MateFound)
+        return halfMoveClock + (MateScore - tableScore) <= FiftyMoveRulePlies;
+    if (tableScore < -MateFound)
+        return halfMoveClock + (MateScore + tableScore) <= FiftyMoveRulePlies;
+    return halfMoveClock + depth < FiftyMoveRulePlies;
+}
+
 bool sameKiller(const Move& a, const Move& b)
 {
     return a.from == b.from && a.to == b.to && a.pieceType == b.pieceType && a.color == b.color;
@@ -153,6 +166,20 @@ std::int64_t Search::testClock()
     return now;
 }
 
+bool Search::drawnByFiftyMoves(Board& board)
+{
+    if (!rules.fiftyMoveRule || ply == 0 || board.halfMoveClock < FiftyMoveRulePlies)
+        return false;
+    if (board.inCheck()) {
+        MoveList replies;
+        generateMoves(board, replies);
+        if (replies.count == 0)
+            return false;
+    }
+    ++fiftyMoveDraws;
+    return true;
+}
+
 bool Search::extensionAllowed() const
 {
     if (rules.boundedExtensions)
@@ -183,6 +210,11 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             if (board.history[i].hash == key)
                 return 0;
     }
+
+    if (drawnByFiftyMoves(board))
+        return 0;
+    // A score that such a draw went into holds at this count only.
+    const std::uint64_t fiftyMoveDrawsBefore = fiftyMoveDraws;
 
     // No depth left: the quiescence search.
     if (depth == 0)
@@ -371,7 +403,8 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
                     if (rules.historyGravity)
                         rewardRefutation(list, m, quietsSearched, quietCount, depth, followed);
                 }
-                storeResult(key, depth, s, m, LowerBound);
+                if (fiftyMoveDraws == fiftyMoveDrawsBefore)
+                    storeResult(key, depth, s, m, LowerBound);
                 return s;
             }
             if (ply == 0) {
@@ -384,7 +417,8 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     }
 
     // Every move searched: alpha, exact when a move raised it.
-    storeResult(key, depth, alpha, bound == Exact ? best : Move{}, bound);
+    if (fiftyMoveDraws == fiftyMoveDrawsBefore)
+        storeResult(key, depth, alpha, bound == Exact ? best : Move{}, bound);
     return alpha;
 }
 
@@ -392,6 +426,8 @@ bool Search::tableCutOff(Board& board, std::uint64_t key, int depth, int alpha, 
 {
     TableEntry entry;
     if (!table.find(key, rules.tableLayout(), entry) || entry.depth < depth)
+        return false;
+    if (rules.fiftyMoveRule && !holdsAtCount(entry.score, entry.depth, board.halfMoveClock))
         return false;
     entry.score = scoreFromTable(entry.score, ply);
     if (entry.bound == LowerBound && entry.score >= beta) {
@@ -428,9 +464,11 @@ bool Search::tableCutOff(Board& board, std::uint64_t key, int depth, int alpha, 
 int Search::quiesce(Board& board, int alpha, int beta)
 {
     pvLength[ply] = pvSearchedLength[ply] = ply;
+    if (drawnByFiftyMoves(board))
+        return 0;
     if (rules.quiescenceTable && !(rules.principalLineSearched && beta - alpha > 1)) {
         int tableScore = 0;
-        if (const Bound held = tableBound(board.key, tableScore);
+        if (const Bound held = tableBound(board, tableScore);
             held == Exact || (held == LowerBound && tableScore >= beta) || (held == UpperBound && tableScore <= alpha))
             return tableScore;
     } else {
@@ -488,10 +526,12 @@ int Search::quiesce(Board& board, int alpha, int beta)
     return alpha;
 }
 
-Bound Search::tableBound(std::uint64_t key, int& score)
+Bound Search::tableBound(const Board& board, int& score)
 {
     TableEntry entry;
-    if (!table.find(key, rules.tableLayout(), entry))
+    if (!table.find(board.key, rules.tableLayout(), entry))
+        return EmptySlot;
+    if (rules.fiftyMoveRule && !holdsAtCount(entry.score, entry.depth, board.halfMoveClock))
         return EmptySlot;
     score = scoreFromTable(entry.score, ply);
     return entry.bound;

@@ -153,6 +153,9 @@ public:
     bool keptCutLine = false;
     std::int32_t rootScore = 0;
     std::int32_t selectiveDepth = 0;
+    // Positions scored as drawn by the fifty-move rule: a node that sees the
+    // count rise while it searches keeps its score out of the table.
+    std::uint64_t fiftyMoveDraws = 0;
     std::int64_t nodes = 0;
     // Moves made by all iterations of the current think.
     std::int64_t totalNodes = 0;
@@ -206,8 +209,13 @@ private:
     // one of the position's legal moves.
     bool tableCutOff(Board& board, std::uint64_t key, int depth, int alpha, int beta, int& score);
     // The bound of the table's entry for the position (EmptySlot without
-    // one), with its score counted from the root.
-    Bound tableBound(std::uint64_t key, int& score);
+    // one, or under rules.fiftyMoveRule with one whose score does not hold
+    // at the board's count), with its score counted from the root.
+    Bound tableBound(const Board& board, int& score);
+    // Under rules.fiftyMoveRule, below the root: the board's count has
+    // reached the rule's and the side to move is not mated. Counted in
+    // fiftyMoveDraws.
+    bool drawnByFiftyMoves(Board& board);
 };
 
 } // namespace vrnchess

@@ -100,6 +100,12 @@ struct SearchRules {
     // an earlier think (analysis restarted, a ponder, a later MultiPV line)
     // every line shown ends a move or two from the root.
     bool principalLineSearched = false;
+    // A position a hundred plies after the last capture or pawn move, the
+    // FEN's count included, is a draw unless it is a mate; no score that
+    // such a draw went into is kept in the table, and a table score counts
+    // only where its search cannot have met that ply. The classic search
+    // counts no such plies.
+    bool fiftyMoveRule = false;
 
     bool operator==(const SearchRules&) const = default;
 
@@ -115,6 +121,7 @@ struct SearchRules {
         r.deltaPruning = r.historyGravity = r.historyReductions = r.quiescenceTable = true;
         r.lazyOrdering = r.improvingTrend = r.stabilityTiming = r.forcedMoveAtOnce = true;
         r.quiescenceEvasions = r.exchangeOrdering = r.continuationHistory = r.principalLineSearched = true;
+        r.fiftyMoveRule = true;
         return r;
     }
 };
