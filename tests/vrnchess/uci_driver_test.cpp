@@ -390,9 +390,12 @@ TEST(UciDriver, ARefusedPositionIsNeverSearched)
          "move b7b8: a promotion needs its piece letter (q, r, b or n)"},
         {"position fen 4k3/1P6/8/8/8/8/8/4K3 w - - moves b7b8k",
          "move b7b8k: the promotion piece must be q, r, b or n"},
+        // Cut short, whatever it began with.
+        {"position startpos moves d2d4 d7d5" + std::string(70000, ' '),
+         "position: line longer than 65536 characters"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.line.substr(0, 80));
         EXPECT_EQ(uci.ask("position startpos moves e2e4"), "");
         EXPECT_EQ(uci.ask(c.line), "info string position refused: " + c.reason
                                        + "; go answers bestmove 0000 until a position is accepted\n");

@@ -55,6 +55,8 @@ private:
     // Acts on one line's words; false at `quit`.
     bool handle(std::span<const std::string_view> words);
     void setPosition(std::span<const std::string_view> words);
+    // Says why, and holds every go to bestmove 0000 until a position is taken.
+    void refusePosition(const std::string& reason);
     void go(std::span<const std::string_view> words);
     // `go perft N`: the leaves below each root move, then their total, as
     // the engines that answer it print them; no search.
@@ -103,7 +105,16 @@ void UciDriver::run()
         if (read == LineRead::End)
             return;
         if (read == LineRead::TooLong) {
-            output.note("line longer than " + std::to_string(MaxLineLength) + " characters ignored");
+            const std::string tooLong = "line longer than " + std::to_string(MaxLineLength) + " characters";
+            // A position cut short is not the interface's: refused as any
+            // other, so that no go searches the one before it.
+            const std::vector<std::string_view> words = splitWords(line);
+            if (!words.empty() && words[0] == "position") {
+                handshake.stop();
+                refusePosition("position: " + tooLong);
+            } else {
+                output.note(tooLong + " ignored");
+            }
             continue;
         }
         const std::vector<std::string_view> words = splitWords(line);
@@ -161,12 +172,17 @@ void UciDriver::setPosition(std::span<const std::string_view> words)
     *scratch = engine.position();
     std::string error;
     if (!setUpPosition(*scratch, engine.playContext().random, words, error)) {
-        output.note("position refused: " + error + "; go answers bestmove 0000 until a position is accepted");
-        positionRefusal = error;
+        refusePosition(error);
         return;
     }
     positionRefusal.clear();
     engine.setPosition(*scratch);
+}
+
+void UciDriver::refusePosition(const std::string& reason)
+{
+    output.note("position refused: " + reason + "; go answers bestmove 0000 until a position is accepted");
+    positionRefusal = reason;
 }
 
 void UciDriver::go(std::span<const std::string_view> words)
