@@ -8,6 +8,7 @@
 #include "vrnchess/selfplay/replacement_rule.h"
 #include "vrnchess/selfplay/record_file.h"
 #include "vrnchess/selfplay/standard_record.h"
+#include "vrnchess/selfplay/statistics_file.h"
 #include "vrnchess/selfplay/test_and_tune.h"
 
 #include <algorithm>
@@ -87,6 +88,12 @@ int TestAndTune::playPairing(int i, int j, const EvaluationParameters& first, co
     engine2.reset();
     // A game stopped at the move limit counts as a draw.
     return engine1Wins - engine2Wins;
+}
+
+void TestAndTune::writeStatistics(const Members& population)
+{
+    std::ofstream file(filePath(StatisticsFile), std::ios::app);
+    writeStatisticsBlock(file, population);
 }
 
 void TestAndTune::reportRecordFault(bool failed)

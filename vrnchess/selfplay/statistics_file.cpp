@@ -1,9 +1,5 @@
 #include "vrnchess/selfplay/statistics_file.h"
 
-#include "vrnchess/selfplay/test_and_tune.h"
-
-#include <fstream>
-
 namespace vrnchess {
 
 void writeStatisticsBlock(std::ostream& out, const Members& population)
@@ -17,12 +13,6 @@ void writeStatisticsBlock(std::ostream& out, const Members& population)
             << '\n';
     }
     out << '\n' << "TOTAL DESVIATION=" << totalSpread << '\n' << '\n' << '\n';
-}
-
-void TestAndTune::writeStatistics(const Members& population)
-{
-    std::ofstream file(filePath(StatisticsFile), std::ios::app);
-    writeStatisticsBlock(file, population);
 }
 
 } // namespace vrnchess
