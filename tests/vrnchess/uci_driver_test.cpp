@@ -83,6 +83,7 @@ const std::string Handshake = "id name vrnchess 1.0\n"
                                 "option name EvalFile type string default <built-in>\n"
                                 "option name MultiPV type spin default 1 min 1 max 256\n"
                                 "option name Ponder type check default false\n"
+                                "option name UCI_Chess960 type check default false\n"
                                 "option name UCI_ShowWDL type check default false\n"
                                 "option name UCI_AnalyseMode type check default false\n"
                               + weightOptionsText() + "uciok\n";
@@ -253,7 +254,8 @@ std::vector<std::string> lastLine(const std::string& text)
 
 // Every info line of a search has all counters, and every pv (and the
 // bestmove) replays legally from `fen`.
-void expectSoundSearch(const std::string& text, const std::string& fen)
+// `chess960`: the moves are read as under UCI_Chess960.
+void expectSoundSearch(const std::string& text, const std::string& fen, bool chess960 = false)
 {
     static const std::regex iteration(
         "info depth [0-9]+ seldepth [0-9]+( multipv [1-9][0-9]*)? score (cp -?[0-9]+|mate -?[1-9][0-9]*)( lowerbound| upperbound)? "
@@ -269,6 +271,7 @@ void expectSoundSearch(const std::string& text, const std::string& fen)
         std::smatch current;
         if (std::regex_match(line, current, rootMove)) {
             Board board;
+            board.chess960 = chess960;
             ASSERT_TRUE(board.loadFen(fen));
             std::string error;
             EXPECT_FALSE(uciMoveFromText(board, current[1].str(), error).isNone()) << line << ": " << error;
@@ -279,6 +282,7 @@ void expectSoundSearch(const std::string& text, const std::string& fen)
         if (at == std::string::npos)
             continue;
         Board board;
+        board.chess960 = chess960;
         ASSERT_TRUE(board.loadFen(fen));
         std::istringstream words(line.substr(at + 4));
         for (std::string word; words >> word;) {
@@ -290,6 +294,7 @@ void expectSoundSearch(const std::string& text, const std::string& fen)
     }
     const std::string best = bestMoveOf(text);
     Board board;
+    board.chess960 = chess960;
     ASSERT_TRUE(board.loadFen(fen));
     std::string error;
     if (best != "0000") {
@@ -657,6 +662,33 @@ TEST(UciCommands, GoPerftCountsEachRootMoveThenTheTotalWithoutSearching)
     uci.ask("position startpos moves e2e5");
     EXPECT_EQ(uci.ask("go perft 2"),
               "info string go perft: no position, the last one was refused (move e2e5: not legal in this position)\n");
+}
+
+// Chess960 under its option: positions from any start, castling listed,
+// read and played as the king taking its rook; without it, chess as ever.
+TEST(UciCommands, Chess960TakesAnyStartAndCastlesAsTheKingTakingItsRook)
+{
+    UciSession uci;
+    const std::string start = "position fen 1r4kr/pppppppp/8/8/8/8/PPPPPPPP/1R4KR w KQkq - 0 1";
+    EXPECT_EQ(uci.ask(start), "info string position refused: FEN: castling right K without the white king on e1 and "
+                              "a white rook on h1; go answers bestmove 0000 until a position is accepted\n");
+    EXPECT_EQ(uci.ask("setoption name UCI_Chess960 value true"), "");
+    EXPECT_EQ(uci.ask(start), "");
+    const std::string listed = uci.ask("go perft 1");
+    // King side the king stays on g1; queen side it goes to c1.
+    EXPECT_NE(listed.find("g1h1: 1\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("g1b1: 1\n"), std::string::npos) << listed;
+    EXPECT_EQ(uci.ask(start + " moves g1b1 g8h8"), "");
+    EXPECT_EQ(uci.engine.position().toFen(), "1r3rk1/pppppppp/8/8/8/8/PPPPPPPP/2KR3R w - -");
+    uci.ask("position fen bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9");
+    EXPECT_NE(uci.ask("d").find("FEN: bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w KQkq -\n"), std::string::npos);
+    expectSoundSearch(uci.search("go depth 4"), "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w KQkq - 2 9", true);
+    // Back to chess: castling is the king's two-square step again.
+    EXPECT_EQ(uci.ask("setoption name UCI_Chess960 value false"), "");
+    uci.ask("position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    const std::string chess = uci.ask("go perft 1");
+    EXPECT_NE(chess.find("e1g1: 1\n"), std::string::npos) << chess;
+    EXPECT_EQ(chess.find("e1h1"), std::string::npos) << chess;
 }
 
 TEST(UciCommands, DShowsTheBoardItsFenAndKey)
@@ -1263,7 +1295,7 @@ TEST(UciGoRequest, SearchmovesAreTheLegalMovesNamed)
         chosenMoves(board, {"e1g1", "b7b8q", "b7b8", "h1h9", "e1g1", "b7b8Q", "e8d8"}, notes);
     std::vector<std::string> texts;
     for (const Move& move : moves)
-        texts.push_back(uciMoveText(move));
+        texts.push_back(uciMoveText(board, move));
     EXPECT_EQ(texts, (std::vector<std::string>{"e1g1", "b7b8q"}));
     EXPECT_EQ(moves[0].castling, 1);
     EXPECT_EQ(notes, (std::vector<std::string>{"go: searchmoves not legal in this position, skipped: b7b8 h1h9 e8d8"}));

@@ -61,6 +61,10 @@ void Board::setStartPosition()
         pieceType[s] = s < 8 ? backRank[s] : s >= 56 ? backRank[s - 56] : Pawn;
     }
     castlingRights[White] = castlingRights[Black] = 3;
+    castlingRookSquare[White][0] = 7;
+    castlingRookSquare[White][1] = 0;
+    castlingRookSquare[Black][0] = 63;
+    castlingRookSquare[Black][1] = 56;
     kingSquare[White] = 4;
     kingSquare[Black] = 60;
     sideToMove = White;

@@ -5,6 +5,7 @@
 #include "vrnchess/board/types.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -58,7 +59,10 @@ public:
     // optional; the first sets halfMoveClock (0 without it). On error returns
     // false, leaves the board unchanged and puts a reason into `error`.
     bool loadFen(std::string_view fen, std::string* error = nullptr);
-    std::string toFen() const;
+    // The castling rights as KQkq, in Chess960 by the rook's file where
+    // the letter would name another rook (X-FEN); with `shredder`, always by
+    // file (Shredder-FEN, HAha).
+    std::string toFen(bool shredder = false) const;
 
     // The Zobrist key of the position computed from scratch. makeMove keeps
     // `key` equal to it incrementally.
@@ -109,6 +113,24 @@ public:
     Bitboard colorBitboards[2] = {};
     Bitboard occupied = 0;
 
+    // The square the rook of each right starts on, by colour and by kind - 1
+    // (king side, queen side): the corners in chess, any square of the back
+    // rank beside the king's side in Chess960. Set with the position.
+    std::int8_t castlingRookSquare[2][2] = {{7, 0}, {63, 56}};
+    // Every right's rook starts in its corner, as in chess: the generator's
+    // fast way to castle applies.
+    bool cornerRooks() const
+    {
+        constexpr std::int8_t corners[2][2] = {{7, 0}, {63, 56}};
+        return std::memcmp(castlingRookSquare, corners, sizeof corners) == 0;
+    }
+    // Chess960 (and Double Chess960): loadFen takes the king anywhere on the
+    // back rank and rights by rook file (X-FEN and Shredder-FEN), toFen
+    // names a rook by its file where KQkq cannot tell it, and the move
+    // generator castles from any start. Chosen by the front end and kept by
+    // every set-up.
+    bool chess960 = false;
+
     // Drops the oldest `plies` plies of the history (at most all of them),
     // for a game longer than the history holds: a position from before its
     // last capture or pawn move cannot come again, and the fifty-move rule
@@ -122,6 +144,10 @@ public:
     Bitboard pieces(int color, int type) const { return colorBitboards[color] & typeBitboards[type]; }
 
 private:
+    // Moves the king and rook of a castling move, made or taken back; the
+    // key change of making it.
+    std::uint64_t castlingPieces(const Move& m, bool making);
+
     // The draw order is part of the design: it decides which key each
     // feature gets from the generator's sequence.
     void drawKeys(RandomGenerator& random);

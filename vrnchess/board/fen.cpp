@@ -85,6 +85,57 @@ bool reachableMaterial(const std::int8_t* types, const std::int8_t* colors, int 
     return men <= 16 && count[Pawn] + promoted <= 8;
 }
 
+// The outermost rook of `color` on its back rank on the `kind` side of its
+// king (X-FEN's K and Q), or -1.
+int outermostRook(const std::int8_t* types, const std::int8_t* colors, int color, int king, int kind)
+{
+    const int rank = color == White ? 0 : 7;
+    const int step = kind == KingSideRight ? -1 : 1;
+    for (int file = kind == KingSideRight ? 7 : 0; file != fileOf(king); file += step) {
+        const int square = makeSquare(file, rank);
+        if (colors[square] == color && types[square] == Rook)
+            return square;
+    }
+    return -1;
+}
+
+// Chess960 castling rights: KQkq for the outermost rook of a side (X-FEN),
+// or the rook's file, A to H for White and a to h for Black (Shredder-FEN,
+// and X-FEN for an inner rook). Each right needs its king on the back rank
+// and its rook there on that side of it.
+bool readChess960Rights(std::string_view castling, const std::int8_t* types, const std::int8_t* colors,
+                        const int* kings, std::int8_t (&rights)[2], std::int8_t (&rookSquares)[2][2],
+                        std::string* error)
+{
+    for (char c : castling) {
+        const int color = c >= 'a' ? Black : White;
+        const char letter = static_cast<char>(c | 0x20);
+        const int king = kings[color];
+        if (rankOf(king) != (color == White ? 0 : 7))
+            return fail(error, "FEN: a castling right for a king off its back rank");
+        int rook = -1;
+        int kind = 0;
+        if (letter == 'k' || letter == 'q') {
+            kind = letter == 'k' ? KingSideRight : QueenSideRight;
+            rook = outermostRook(types, colors, color, king, kind);
+        } else if (letter >= 'a' && letter <= 'h') {
+            rook = makeSquare(letter - 'a', rankOf(king));
+            kind = fileOf(rook) > fileOf(king) ? KingSideRight : QueenSideRight;
+            if (rook == king || colors[rook] != color || types[rook] != Rook)
+                rook = -1;
+        } else {
+            return fail(error, "FEN: castling field must be - or letters of KQkq or of the rooks' files A-H, a-h");
+        }
+        if (rook < 0)
+            return fail(error, "FEN: a castling right without its rook on the back rank on that side of the king");
+        if (rights[color] & kind)
+            return fail(error, "FEN: two castling rights for one side of a king");
+        rights[color] = static_cast<std::int8_t>(rights[color] | kind);
+        rookSquares[color][kind - 1] = static_cast<std::int8_t>(rook);
+    }
+    return true;
+}
+
 } // namespace
 
 bool Board::loadFen(std::string_view fen, std::string* error)
@@ -151,9 +202,13 @@ bool Board::loadFen(std::string_view fen, std::string* error)
         return fail(error, "FEN: side to move must be w or b");
 
     std::int8_t rights[2] = {0, 0};
-    if (castling != "-") {
-        if (castling.empty())
-            return fail(error, "FEN: castling field missing");
+    std::int8_t rookSquares[2][2] = {{7, 0}, {63, 56}};
+    if (castling.empty()) {
+        return fail(error, "FEN: castling field missing");
+    } else if (castling != "-" && chess960) {
+        if (!readChess960Rights(castling, types, colors, kings, rights, rookSquares, error))
+            return false;
+    } else if (castling != "-") {
         for (char c : castling) {
             switch (c) {
             case 'K': rights[White] |= KingSideRight; break;
@@ -226,6 +281,7 @@ bool Board::loadFen(std::string_view fen, std::string* error)
     sideToMove = static_cast<std::int8_t>(toMove);
     castlingRights[White] = rights[White];
     castlingRights[Black] = rights[Black];
+    std::memcpy(castlingRookSquare, rookSquares, sizeof rookSquares);
     enPassantFile = static_cast<std::int8_t>(epFile);
     historyCount = 0;
     halfMoveClock = static_cast<std::int16_t>(clock);
@@ -233,7 +289,7 @@ bool Board::loadFen(std::string_view fen, std::string* error)
     return true;
 }
 
-std::string Board::toFen() const
+std::string Board::toFen(bool shredder) const
 {
     std::string fen;
     for (int rank = 7; rank >= 0; --rank) {
@@ -257,10 +313,16 @@ std::string Board::toFen() const
     }
     fen += sideToMove == White ? " w " : " b ";
     std::string rights;
-    if (castlingRights[White] & KingSideRight) rights += 'K';
-    if (castlingRights[White] & QueenSideRight) rights += 'Q';
-    if (castlingRights[Black] & KingSideRight) rights += 'k';
-    if (castlingRights[Black] & QueenSideRight) rights += 'q';
+    for (int color : {White, Black})
+        for (int kind : {KingSideRight, QueenSideRight}) {
+            if (!(castlingRights[color] & kind))
+                continue;
+            const int rook = castlingRookSquare[color][kind - 1];
+            const bool byFile = shredder
+                                || (chess960 && outermostRook(pieceType, pieceColor, color, kingSquare[color], kind) != rook);
+            const char letter = byFile ? static_cast<char>('a' + fileOf(rook)) : kind == KingSideRight ? 'k' : 'q';
+            rights += color == White ? static_cast<char>(letter - 32) : letter;
+        }
     fen += rights.empty() ? "-" : rights;
     if (enPassantFile == NoEnPassant) {
         fen += " -";

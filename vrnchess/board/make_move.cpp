@@ -7,18 +7,10 @@ namespace vrnchess {
 
 namespace {
 
-// Rook jump of a castling move, indexed by colour and castling kind - 1.
-struct RookJump {
-    int from;
-    int to;
-};
-constexpr RookJump castlingRook[2][2] = {{{7, 5}, {0, 3}}, {{63, 61}, {56, 59}}};
-
-// The castling right a rook on this corner stands for, or 0.
-constexpr int cornerRight(int square, int color)
+// The castling right a rook on this square stands for, or 0.
+int rookRight(const std::int8_t (&rookSquares)[2], int square)
 {
-    int base = color == White ? 0 : 56;
-    return square == base + 7 ? KingSideRight : square == base ? QueenSideRight : 0;
+    return square == rookSquares[0] ? KingSideRight : square == rookSquares[1] ? QueenSideRight : 0;
 }
 
 constexpr std::int16_t nextHalfMoveClock(std::int16_t clock)
@@ -27,6 +19,28 @@ constexpr std::int16_t nextHalfMoveClock(std::int16_t clock)
 }
 
 } // namespace
+
+// King and rook are both lifted before either lands: in Chess960 either may
+// land where the other stood, or stay where it stands.
+std::uint64_t Board::castlingPieces(const Move& m, bool making)
+{
+    const int color = m.color;
+    const int king = m.from, rook = castlingRookSquare[color][m.castling - 1];
+    const int kingTo = castlingKingTarget(color, m.castling), rookTo = castlingRookTarget(color, m.castling);
+    const int liftedKing = making ? king : kingTo, liftedRook = making ? rook : rookTo;
+    const int landedKing = making ? kingTo : king, landedRook = making ? rookTo : rook;
+    pieceColor[liftedKing] = pieceColor[liftedRook] = NoColor;
+    pieceColor[landedKing] = pieceColor[landedRook] = static_cast<std::int8_t>(color);
+    pieceType[landedKing] = King;
+    pieceType[landedRook] = Rook;
+    const Bitboard kingJump = squareBit(king) ^ squareBit(kingTo), rookJump = squareBit(rook) ^ squareBit(rookTo);
+    colorBitboards[color] ^= kingJump ^ rookJump;
+    typeBitboards[King] ^= kingJump;
+    typeBitboards[Rook] ^= rookJump;
+    kingSquare[color] = static_cast<std::int8_t>(landedKing);
+    return zobristPiece[King][color][king] ^ zobristPiece[King][color][kingTo] ^ zobristPiece[Rook][color][rook]
+           ^ zobristPiece[Rook][color][rookTo];
+}
 
 void Board::makeMove(Move m)
 {
@@ -49,59 +63,52 @@ void Board::makeMove(Move m)
                       ^ zobristCastling[castlingRights[Black]][Black];
     enPassantFile = NoEnPassant;
 
-    const int placed = m.isPromotion ? m.promotionType : m.pieceType;
-    k ^= zobristPiece[m.pieceType][color][m.from];
-    if (m.targetColor == opponent)
-        k ^= zobristPiece[m.capturedType][opponent][m.to];
-    k ^= zobristPiece[placed][color][m.to];
-    pieceColor[m.from] = NoColor;
-    pieceColor[m.to] = static_cast<std::int8_t>(color);
-    pieceType[m.to] = static_cast<std::int8_t>(placed);
-    const Bitboard fromBit = squareBit(m.from), toBit = squareBit(m.to);
-    colorBitboards[color] ^= fromBit | toBit;
-    typeBitboards[m.pieceType] ^= fromBit;
-    typeBitboards[placed] ^= toBit;
-    if (m.targetColor == opponent) {
-        colorBitboards[opponent] ^= toBit;
-        typeBitboards[m.capturedType] ^= toBit;
-    }
-
-    if (m.pieceType == King) {
-        kingSquare[color] = m.to;
-    } else if (m.pieceType == Pawn) {
-        e.isIrreversible = 1;
-        if (std::abs(m.to - m.from) == 16)
-            enPassantFile = static_cast<std::int8_t>(fileOf(m.from));
-        if (m.isCapture && m.targetColor == NoColor) {
-            int taken = makeSquare(fileOf(m.to), rankOf(m.from));
-            pieceColor[taken] = NoColor;
-            k ^= zobristPiece[Pawn][opponent][taken];
-            colorBitboards[opponent] ^= squareBit(taken);
-            typeBitboards[Pawn] ^= squareBit(taken);
-        }
-    }
-
     if (m.castling) {
         e.isIrreversible = 1;
-        const RookJump jump = castlingRook[color][m.castling - 1];
-        pieceColor[jump.from] = NoColor;
-        pieceColor[jump.to] = static_cast<std::int8_t>(color);
-        pieceType[jump.to] = Rook;
-        k ^= zobristPiece[Rook][color][jump.from] ^ zobristPiece[Rook][color][jump.to];
-        const Bitboard rookJump = squareBit(jump.from) | squareBit(jump.to);
-        colorBitboards[color] ^= rookJump;
-        typeBitboards[Rook] ^= rookJump;
+        k ^= castlingPieces(m, true);
         castlingRights[color] = 0;
-    } else if (m.pieceType == King) {
-        if (m.from == (color == White ? 4 : 60))
+    } else {
+        const int placed = m.isPromotion ? m.promotionType : m.pieceType;
+        k ^= zobristPiece[m.pieceType][color][m.from];
+        if (m.targetColor == opponent)
+            k ^= zobristPiece[m.capturedType][opponent][m.to];
+        k ^= zobristPiece[placed][color][m.to];
+        pieceColor[m.from] = NoColor;
+        pieceColor[m.to] = static_cast<std::int8_t>(color);
+        pieceType[m.to] = static_cast<std::int8_t>(placed);
+        const Bitboard fromBit = squareBit(m.from), toBit = squareBit(m.to);
+        colorBitboards[color] ^= fromBit | toBit;
+        typeBitboards[m.pieceType] ^= fromBit;
+        typeBitboards[placed] ^= toBit;
+        if (m.targetColor == opponent) {
+            colorBitboards[opponent] ^= toBit;
+            typeBitboards[m.capturedType] ^= toBit;
+        }
+
+        if (m.pieceType == King) {
+            kingSquare[color] = m.to;
+        } else if (m.pieceType == Pawn) {
+            e.isIrreversible = 1;
+            if (std::abs(m.to - m.from) == 16)
+                enPassantFile = static_cast<std::int8_t>(fileOf(m.from));
+            if (m.isCapture && m.targetColor == NoColor) {
+                int taken = makeSquare(fileOf(m.to), rankOf(m.from));
+                pieceColor[taken] = NoColor;
+                k ^= zobristPiece[Pawn][opponent][taken];
+                colorBitboards[opponent] ^= squareBit(taken);
+                typeBitboards[Pawn] ^= squareBit(taken);
+            }
+        }
+
+        if (m.pieceType == King)
             castlingRights[color] = 0;
-    } else if (m.pieceType == Rook) {
-        castlingRights[color] &= static_cast<std::int8_t>(~cornerRight(m.from, color));
+        else if (m.pieceType == Rook)
+            castlingRights[color] &= static_cast<std::int8_t>(~rookRight(castlingRookSquare[color], m.from));
+        // A rook taken on its square takes its side's right with it; otherwise
+        // another rook reaching that square later could castle.
+        if (m.isCapture)
+            castlingRights[opponent] &= static_cast<std::int8_t>(~rookRight(castlingRookSquare[opponent], m.to));
     }
-    // A rook taken on its corner takes its side's right with it; otherwise
-    // another rook reaching that corner later could castle.
-    if (m.isCapture)
-        castlingRights[opponent] &= static_cast<std::int8_t>(~cornerRight(m.to, opponent));
 
     k ^= zobristCastling[castlingRights[White]][White] ^ zobristCastling[castlingRights[Black]][Black]
          ^ zobristEnPassant[enPassantKeyIndex(enPassantFile)];
@@ -145,6 +152,11 @@ void Board::unmakeMove()
     halfMoveClock = e.halfMoveClock;
     if (e.isNullMove)
         return;
+    if (m.castling) {
+        castlingPieces(m, false);
+        occupied = colorBitboards[White] | colorBitboards[Black];
+        return;
+    }
 
     pieceColor[m.from] = static_cast<std::int8_t>(color);
     pieceType[m.from] = m.pieceType;
@@ -166,15 +178,6 @@ void Board::unmakeMove()
         pieceType[taken] = Pawn;
         colorBitboards[opponent] ^= squareBit(taken);
         typeBitboards[Pawn] ^= squareBit(taken);
-    }
-    if (m.castling) {
-        const RookJump jump = castlingRook[color][m.castling - 1];
-        pieceColor[jump.from] = static_cast<std::int8_t>(color);
-        pieceType[jump.from] = Rook;
-        pieceColor[jump.to] = NoColor;
-        const Bitboard rookJump = squareBit(jump.from) | squareBit(jump.to);
-        colorBitboards[color] ^= rookJump;
-        typeBitboards[Rook] ^= rookJump;
     }
     occupied = colorBitboards[White] | colorBitboards[Black];
 }

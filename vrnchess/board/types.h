@@ -27,8 +27,14 @@ constexpr int NoEnPassant = -10;
 // one mapping every key update must share, or keys stop matching.
 constexpr int enPassantKeyIndex(int file) { return file == NoEnPassant ? 8 : file; }
 
-// Castling rights bits.
+// Castling rights bits. A castling move's kind (Move::castling) is the bit
+// of its right.
 constexpr int KingSideRight = 1;
 constexpr int QueenSideRight = 2;
+
+// Where castling puts the king and the rook, in chess as in Chess960: the g
+// and f files king side, the c and d files queen side, on the mover's back rank.
+constexpr int castlingKingTarget(int color, int kind) { return (color == White ? 0 : 56) + (kind == KingSideRight ? 6 : 2); }
+constexpr int castlingRookTarget(int color, int kind) { return (color == White ? 0 : 56) + (kind == KingSideRight ? 5 : 3); }
 
 } // namespace vrnchess

@@ -54,6 +54,7 @@ private:
     [[gnu::always_inline]] inline void capture(int from, int to, int type, Bitboard checks);
     void promotions(int from, int to, bool isCapture);
     void castle(int kingTo, int rookFrom, int rookTo, int kind);
+    [[gnu::noinline]] void castleFromAnyStart(int king, int rights);
     void enPassant(int from, int to);
 
     void pawn(int s);
@@ -353,7 +354,8 @@ void Generator<Us, CapturesOnly>::king(int s)
     // Castling, king side first; the king may not stand on, cross or reach an attacked square.
     constexpr int home = Us == White ? 4 : 60;
     const std::int8_t* color = b.pieceColor;
-    if (s != home)
+    // Any other start castles after every other move is written (see run).
+    if (s != home || !b.cornerRooks())
         return;
     // No trial on the board is needed. The squares the move empties lie on
     // the edge rank, so the only lines it opens run along that rank, where
@@ -382,6 +384,49 @@ void Generator<Us, CapturesOnly>::castle(int kingTo, int rookFrom, int rookTo, i
     Move m = plain(home, kingTo, King, (rookAttacks(rookTo, after) & squareBit(enemyKing)) != 0);
     m.castling = static_cast<std::int8_t>(kind);
     *out++ = m;
+}
+
+// Chess960 (on a board set up for it; in chess a right with the king off
+// its square or a rook off its corner never castles): the king on any
+// square of its back rank and each rook of a right on its side. Every square either piece crosses or lands on must be empty
+// but for the two of them; the king's, from its square to its target, must
+// be unattacked as the board stands (out of check, no slider reaches them
+// through the king's square); and the rook must shield the king from no
+// slider, since the line it leaves along the rank would reach the king's
+// target (every square between rook and king is on one of the two paths).
+// The move is written as the king taking its rook, unless it has the shape
+// of chess's castling, which keeps its king's target: either way no other
+// move of the position shares its squares.
+template <int Us, bool CapturesOnly>
+void Generator<Us, CapturesOnly>::castleFromAnyStart(int king, int rights)
+{
+    for (const int kind : {KingSideRight, QueenSideRight}) {
+        if (!(rights & kind))
+            continue;
+        const int rook = b.castlingRookSquare[Us][kind - 1];
+        if (b.pieceColor[rook] != Us || b.pieceType[rook] != Rook)
+            continue;
+        const int kingTo = castlingKingTarget(Us, kind), rookTo = castlingRookTarget(Us, kind);
+        const Bitboard pieces = squareBit(king) | squareBit(rook);
+        const Bitboard kingPath = (tables.between[king][kingTo] | squareBit(kingTo)) & ~squareBit(king);
+        const Bitboard rookPath = tables.between[rook][rookTo] | squareBit(rookTo);
+        if (((kingPath | rookPath) & occupied & ~pieces) || (pinned & squareBit(rook)))
+            continue;
+        bool safe = true;
+        for (Bitboard path = kingPath; path && safe; path &= path - 1)
+            safe = !attacked(lowestSquare(path), occupied);
+        if (!safe)
+            continue;
+        const Bitboard after = (occupied & ~pieces) | squareBit(kingTo) | squareBit(rookTo);
+        const Bitboard* type = b.typeBitboards;
+        const Bitboard straight = (((type[Rook] | type[Queen]) & ours) & ~squareBit(rook)) | squareBit(rookTo);
+        const Bitboard diagonal = (type[Bishop] | type[Queen]) & ours;
+        const bool check = (rookAttacks(enemyKing, after) & straight) || (bishopAttacks(enemyKing, after) & diagonal);
+        const bool chessShape = fileOf(king) == 4 && fileOf(rook) == (kind == KingSideRight ? 7 : 0);
+        Move m = plain(king, chessShape ? kingTo : rook, King, check);
+        m.castling = static_cast<std::int8_t>(kind);
+        *out++ = m;
+    }
 }
 
 // One ray of a slider's allowed targets, nearest square first.
@@ -461,6 +506,12 @@ Move* Generator<Us, CapturesOnly>::run()
         default: break;
         }
     }
+    // Out of the loop: a call inside it, however rare, costs the loop
+    // registers in every position.
+    constexpr int home = Us == White ? 4 : 60;
+    if (!CapturesOnly && b.chess960 && b.castlingRights[Us] && evasions == Everything
+        && (ownKing != home || !b.cornerRooks()))
+        castleFromAnyStart(ownKing, b.castlingRights[Us]);
     return out;
 }
 

@@ -35,7 +35,7 @@ void InfoPrinter::rootMove(const Move& move, int number, std::int64_t now)
     const Move shown = legalMatch(root, move);
     if (shown.isNone())
         return;
-    output.line("info currmove " + uciMoveText(shown) + " currmovenumber " + std::to_string(number));
+    output.line("info currmove " + uciMoveText(root, shown) + " currmovenumber " + std::to_string(number));
 }
 
 void InfoPrinter::iterationDone(const IterationReport& report)
@@ -70,7 +70,7 @@ void InfoPrinter::iterationDone(const IterationReport& report)
         const Move move = legalMatch(root, report.line[i]);
         if (move.isNone())
             break;
-        line += " " + uciMoveText(move);
+        line += " " + uciMoveText(root, move);
         root.makeMove(move);
         ++made;
     }

@@ -249,7 +249,7 @@ void UciDriver::perft(int depth)
     *scratch = engine.position();
     const std::uint64_t total = perftByRootMove(*scratch, depth,
                                                 [this](const Move& move, std::uint64_t nodes) {
-                                                    output.line(uciMoveText(move) + ": " + std::to_string(nodes));
+                                                    output.line(uciMoveText(*scratch, move) + ": " + std::to_string(nodes));
                                                 });
     output.line("");
     output.line("Nodes searched: " + std::to_string(total));
@@ -296,11 +296,11 @@ void UciDriver::answer(const Move& chosen, bool mateFound)
         if (moves.count > 0)
             move = moves.moves[0];
     }
-    std::string text = "bestmove " + uciMoveText(move);
+    std::string text = "bestmove " + uciMoveText(*root, move);
     if (settings.ponder) {
         const Move reply = ponderMove(move);
         if (!reply.isNone())
-            text += " ponder " + uciMoveText(reply);
+            text += " ponder " + uciMoveText(*root, reply);
     }
     output.line(text);
 }

@@ -27,11 +27,14 @@ int promotionFromLetter(char letter)
 
 } // namespace
 
-std::string uciMoveText(const Move& move)
+std::string uciMoveText(const Board& board, const Move& move)
 {
     if (move.isNone())
         return "0000";
-    std::string text = moveToText(move);
+    Move shown = move;
+    if (board.chess960 && move.castling)
+        shown.to = board.castlingRookSquare[move.color][move.castling - 1];
+    std::string text = moveToText(shown);
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -55,7 +58,8 @@ Move uciMoveFromText(Board& board, std::string_view text, std::string& error)
     generateMoves(board, list);
     for (int i = 0; i < list.count; ++i) {
         const Move& m = list.moves[i];
-        if (m.from != from || m.to != to)
+        const int shownTo = board.chess960 && m.castling ? board.castlingRookSquare[m.color][m.castling - 1] : m.to;
+        if (m.from != from || shownTo != to)
             continue;
         if (!m.isPromotion && promotion != 0) {
             error = "only a pawn reaching the last rank takes a promotion piece";

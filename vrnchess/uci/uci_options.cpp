@@ -102,6 +102,12 @@ OptionTable uciOptions(Engine& engine, UciSettings& settings)
         settings.ponder = on;
         return OptionNote();
     });
+    // Positions from any Chess960 start, and castling written as the king
+    // taking its rook; the game's board keeps it from position to position.
+    table.check("UCI_Chess960", false, [&engine](bool on) {
+        engine.position().chess960 = on;
+        return OptionNote();
+    });
     table.check("UCI_ShowWDL", false, [&settings](bool on) {
         settings.showWinDrawLoss = on;
         return OptionNote();
