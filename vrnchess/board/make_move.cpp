@@ -102,11 +102,11 @@ void Board::makeMove(Move m)
 
         if (m.pieceType == King)
             castlingRights[color] = 0;
-        else if (m.pieceType == Rook)
+        else if (m.pieceType == Rook && castlingRights[color])
             castlingRights[color] &= static_cast<std::int8_t>(~rookRight(castlingRookSquare[color], m.from));
         // A rook taken on its square takes its side's right with it; otherwise
         // another rook reaching that square later could castle.
-        if (m.isCapture)
+        if (m.isCapture && castlingRights[opponent])
             castlingRights[opponent] &= static_cast<std::int8_t>(~rookRight(castlingRookSquare[opponent], m.to));
     }
 
