@@ -1,7 +1,8 @@
 // Fuzz target: a FEN line, then move words. Whatever the bytes, the loader
 // either sets up a position that survives every check below or refuses with a
 // reason and leaves the board as it was; every move the text layer accepts is
-// one the reference generator lists; the running key equals a fresh
+// one the reference generator lists, and no list holds more moves than it
+// is sized for; the running key equals a fresh
 // computation after every make and unmake; and perft at depth 2 agrees with
 // the reference generator before and after the moves.
 #include "reference_generator.h"
@@ -89,6 +90,10 @@ void checkNode(Board& b, MoveList& fast, MoveList& expected)
 {
     checkConsistent(b, "node");
     generateMoves(b, fast);
+    // Past MostMoves the generator has written beyond what the list is
+    // sized for, inside the list object, where no sanitizer sees it.
+    if (fast.count > MostMoves)
+        finding(b, "generator lists " + std::to_string(fast.count) + " moves, more than the list is sized for");
     reference::generateMoves(b, expected);
     if (fast.count != expected.count)
         finding(b, "generator lists " + std::to_string(fast.count) + " moves, reference "

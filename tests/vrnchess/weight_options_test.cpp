@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -413,6 +416,52 @@ TEST(WeightsCommands, SaveTheAverageOrAMemberAndLoadEitherForPlay)
     oneIteration.depth = 1;
     EXPECT_EQ(firstScoreOf(extreme.output), std::to_string(tuned.think(oneIteration).value));
     EXPECT_NE(firstScoreOf(extreme.output), firstScoreOf(plain.output)) << "the extreme weights think alike";
+}
+
+// Only a regular file of a weights file's size is read, and only nothing or
+// a regular file is replaced: a device or a pipe is never read to its end,
+// and a link, a pipe or a directory at the path stays as it stood.
+TEST(WeightsCommands, OnlyRegularFilesAreReadOrReplaced)
+{
+    namespace fs = std::filesystem;
+    const std::string dir = makeTemporaryDirectory("weights-file-kinds");
+    auto population = std::make_unique<Members>();
+    randomizeMembers(*population, 5);
+    ASSERT_TRUE(writePopulationFile(dir + "/members.txt", 4, *population));
+    std::ofstream(dir + "/target.txt") << "keep\n";
+    fs::create_symlink(dir + "/target.txt", dir + "/link.txt");
+    fs::create_directory(dir + "/sub");
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    std::ofstream(dir + "/big.txt") << std::string((1 << 20) + 1, 'x');
+
+    const auto result = testing_support::runProgram(VRNCHESS_PROGRAM,
+                                                    "loadweights /dev/zero\nloadweights pipe\nloadweights big.txt\n"
+                                                    "saveweights link.txt\nsaveweights pipe\nsaveweights sub\n"
+                                                    "saveweights f.txt abc\nsaveweights f.txt 2 3\n",
+                                                    dir, 20);
+    EXPECT_EQ(result.output,
+              "vrnchess 1.0\nvrn> "
+              "/dev/zero is a character device, not a file to read; the weights stay as they were.\nvrn> "
+              "pipe is a pipe, not a file to read; the weights stay as they were.\nvrn> "
+              "big.txt holds 1048577 bytes, more than the 1048576 such a file may have; the weights stay as they "
+              "were.\nvrn> "
+              "link.txt is a symbolic link: nothing written over it.\nvrn> "
+              "pipe is a pipe: nothing written over it.\nvrn> "
+              "sub is a directory: nothing written over it.\nvrn> "
+              "saveweights: what follows the file must be a member's number; nothing written.\nvrn> "
+              "saveweights: what follows the file must be a member's number; nothing written.\nvrn> ");
+    EXPECT_EQ(readFile(dir + "/target.txt"), "keep\n");
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.txt"));
+    EXPECT_TRUE(fs::is_fifo(dir + "/pipe"));
+    EXPECT_FALSE(fs::exists(dir + "/f.txt"));
+
+    // Under UCI the refusal comes at once, and the engine answers.
+    const auto uci = testing_support::runProgram(
+        VRNCHESS_PROGRAM, "uci\nsetoption name Weights File value /dev/zero\nisready\n", dir, 20);
+    EXPECT_NE(uci.output.find("info string setoption Weights File: /dev/zero is a character device, not a file to "
+                              "read; the weights stay as they were\nreadyok\n"),
+              std::string::npos)
+        << uci.output;
 }
 
 } // namespace

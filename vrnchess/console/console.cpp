@@ -15,10 +15,12 @@
 #include "vrnchess/xboard/xboard_loop.h"
 
 #include <algorithm>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace vrnchess {
@@ -52,6 +54,20 @@ constexpr const char* MoreHelpText =
     "uci - switch to UCI mode\n";
 
 constexpr int Nobody = 2;
+
+// The member that the rest of a saveweights line names: none (the average)
+// when the line ends after the file, nothing at all when it holds anything
+// but one whole number.
+std::optional<std::optional<int>> memberOf(const std::string& rest)
+{
+    if (rest.empty())
+        return std::optional<int>{};
+    int member = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), member);
+    if (error != std::errc() || end != rest.data() + rest.size())
+        return std::nullopt;
+    return std::optional<int>{member};
+}
 
 // Limits beyond these mean nothing more (a day per move; the main search
 // opens no node deeper than its ply limit) and keep the arithmetic in range.
@@ -154,10 +170,11 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
                 output << "Illegal move.\n";
             } else if (w == "loadweights") {
                 output << loadWeightsCommand(engine, *path);
-            } else {
-                const std::optional<int> member = reader.readInteger();
+            } else if (const std::optional<std::optional<int>> member = memberOf(reader.readRestOfLine())) {
                 const InterruptAfterWriting writing;
-                output << saveWeightsCommand(PopulationFile, *path, member);
+                output << saveWeightsCommand(PopulationFile, *path, *member);
+            } else {
+                output << "saveweights: what follows the file must be a member's number; nothing written.\n";
             }
         } else if (w == "evolution" || w == "test") {
             // "test n" and "evolution n" hand the process over for good.

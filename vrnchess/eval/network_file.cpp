@@ -1,5 +1,6 @@
 #include "vrnchess/eval/network_file.h"
 
+#include "vrnchess/eval/file_kind.h"
 #include "vrnchess/eval/replace_file.h"
 
 #include <algorithm>
@@ -140,6 +141,10 @@ NetworkRead parseNetwork(std::span<const unsigned char> bytes)
 
 NetworkRead readNetworkFile(const std::string& path)
 {
+    // Networks of this shape take about 400 kB; a file a hundred times larger is none.
+    constexpr std::uintmax_t MaxNetworkFileBytes = 64u << 20;
+    if (std::string refusal = refusalToRead(path, MaxNetworkFileBytes); !refusal.empty())
+        return refused(refusal);
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return refused(path + " cannot be opened");

@@ -1,5 +1,8 @@
 #include "vrnchess/eval/population_text.h"
 
+#include "vrnchess/eval/file_kind.h"
+#include "vrnchess/eval/weights_file.h"
+
 #include <array>
 #include <cctype>
 #include <climits>
@@ -116,6 +119,9 @@ namespace {
 bool readMembers(const std::string& path, std::array<EvaluationParameters, PopulationSize>& members,
                  std::string& error)
 {
+    error = refusalToRead(path, MaxWeightsFileBytes);
+    if (!error.empty())
+        return false;
     std::ifstream file(path);
     if (!file) {
         error = path + " cannot be opened";

@@ -1,5 +1,7 @@
 #include "vrnchess/eval/replace_file.h"
 
+#include "vrnchess/eval/file_kind.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +11,13 @@ namespace vrnchess {
 std::string replaceFile(const std::string& path, std::string_view contents)
 {
     const std::string temporaryPath = path + ".tmp";
-    std::FILE* file = std::fopen(temporaryPath.c_str(), "wb");
+    for (const std::string& target : {path, temporaryPath})
+        if (std::string refusal = refusalToReplace(target); !refusal.empty())
+            return refusal;
+    // A temporary file left by a write that was cut off goes; opened
+    // exclusively, nothing that took its place since is followed.
+    std::remove(temporaryPath.c_str());
+    std::FILE* file = std::fopen(temporaryPath.c_str(), "wbx");
     if (file == nullptr)
         return path + " cannot be written: " + std::strerror(errno);
     const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();

@@ -1,5 +1,7 @@
 #include "vrnchess/eval/weights_file.h"
 
+#include "vrnchess/eval/file_kind.h"
+
 #include "vrnchess/eval/population_text.h"
 #include "vrnchess/eval/replace_file.h"
 
@@ -220,6 +222,11 @@ WeightsRead parseWeightsText(std::string_view text)
 
 WeightsRead readWeightsFile(const std::string& path)
 {
+    if (std::string refusal = refusalToRead(path, MaxWeightsFileBytes); !refusal.empty()) {
+        WeightsRead read;
+        read.error = std::move(refusal);
+        return read;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         WeightsRead read;
@@ -242,6 +249,10 @@ std::string writeWeightsFile(const std::string& path, const EvaluationParameters
 WeightsRead readWeightsOrPopulation(const std::string& path)
 {
     WeightsRead read;
+    // Either kind is a few kilobytes: a population file the larger.
+    read.error = refusalToRead(path, MaxWeightsFileBytes);
+    if (!read.error.empty())
+        return read;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         read.error = path + " cannot be opened";

@@ -2,6 +2,7 @@
 
 #include "vrnchess/eval/evaluation_parameters.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ namespace vrnchess {
 // line and the reason; a refused file gives no weights at all.
 
 inline constexpr std::string_view WeightsFileHeader = "vrnchess weights 1";
+
+// A weights file is about 2 kB and a population file about 20 kB: anything
+// larger is no such file, and is refused before it is read.
+inline constexpr std::uintmax_t MaxWeightsFileBytes = 1 << 20;
 
 struct WeightsRead {
     bool ok = false;
