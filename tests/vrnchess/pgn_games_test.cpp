@@ -97,6 +97,20 @@ std::string coordinates(const std::vector<Move>& moves)
     return text;
 }
 
+// A legal game longer than the reader plays out is skipped for its length,
+// not for a move it calls illegal.
+TEST(PgnReader, AGameLongerThanItReadsIsSkippedForItsLength)
+{
+    std::string text = "[Event \"long\"]\n[Result \"1/2-1/2\"]\n\n";
+    for (int move = 1; move <= 2000; move += 2)
+        text += std::to_string(move) + ". Nf3 Nf6 " + std::to_string(move + 1) + ". Ng1 Ng8 ";
+    text += "1/2-1/2\n";
+    const ReadAll all(text);
+    EXPECT_TRUE(all.games.empty());
+    EXPECT_EQ(all.reader.skippedIllegal, 1);
+    EXPECT_EQ(all.reader.firstProblem, "game 1: \"Nf3\" comes after 1000 plies, the longest game read");
+}
+
 TEST(PgnReader, ReadsWhatDatabasesWrite)
 {
     const std::string text = "[Event \"a\"]\n[Result \"1-0\"]\n\n"

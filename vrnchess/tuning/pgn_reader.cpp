@@ -149,7 +149,10 @@ bool PgnReader::next(ReadGame& game)
             if (move.isNone() || board.historyCount >= MaxGamePlies) {
                 legal = false;
                 if (firstProblem.empty())
-                    firstProblem = "game " + std::to_string(gamesSeen) + ": \"" + word + "\" is not a legal move there";
+                    firstProblem = "game " + std::to_string(gamesSeen) + ": \"" + word + "\" "
+                                   + (move.isNone() ? std::string("is not a legal move there")
+                                                    : "comes after " + std::to_string(MaxGamePlies)
+                                                          + " plies, the longest game read");
                 continue;
             }
             board.makeMove(move);
