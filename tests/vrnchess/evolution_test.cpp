@@ -628,6 +628,41 @@ TEST_F(Evolution, ResumesAtTheSavedIndexAndEveryPairingIsSavedBeforeItIsPlayed)
     EXPECT_EQ(splitLines(readFile(tools.filePath(StatisticsFile))).size(), 2u * 39u);
 }
 
+TEST_F(Evolution, OnOneCoreEachOpponentIsDrawnAfterThePairingBeforeFromTheGeneratorItsGamesReseeded)
+{
+    auto start = std::make_unique<Members>();
+    randomizeMembers(*start, 31);
+    writePopulationFile(populationPath(), 30, *start);
+    struct Call {
+        int i, j, outcome;
+        std::unique_ptr<Members> before;
+    };
+    std::vector<Call> calls;
+    tools.cores = 1;
+    tools.pairingPlayer = [&](TestAndTune& player, int i, int j, const EvaluationParameters&,
+                              const EvaluationParameters&) {
+        const int outcome = static_cast<int>(calls.size() % 5) - 2;
+        calls.push_back({i, j, outcome, savedPopulation()});
+        // As the pairing's last game would, from the second it began.
+        player.line.random.seed(static_cast<std::uint32_t>(calls.size()));
+        return outcome;
+    };
+    tools.runEvolution(1);
+
+    ASSERT_EQ(calls.size(), 19u);
+    for (std::size_t k = 1; k < calls.size(); ++k) {
+        const Call& last = calls[k - 1];
+        RandomGenerator random;
+        random.seed(static_cast<std::uint32_t>(k));
+        auto population = copyOf(*last.before);
+        applyReplacement(last.outcome, last.i, last.j, *population, random);
+        int r = random.next() % (PopulationSize - calls[k].i);
+        if (r > 0)
+            --r;
+        EXPECT_EQ(calls[k].j, calls[k].i + 1 + r) << "pairing " << calls[k].i;
+    }
+}
+
 TEST_F(Evolution, OpponentsAreDrawnFromFurtherDownWithTheNextOneTwiceAsLikely)
 {
     auto start = std::make_unique<Members>();

@@ -139,6 +139,10 @@ struct PlayedPairing {
 void TestAndTune::runEvolution(int generations)
 {
     gameCounter = 0;
+    // Unseeded on one core, the games and the tuner share one generator, the
+    // games reseeding it from the clock: a pairing's opponent is drawn only
+    // when the pairing starts, from what the one before left.
+    const bool atOnce = cores > 1 || seed.has_value();
     const std::uint32_t runSeed =
         seed ? *seed : cores > 1 ? freshRunSeed() : static_cast<std::uint32_t>(std::time(nullptr));
     line.random.seed(runSeed);
@@ -213,7 +217,8 @@ void TestAndTune::runEvolution(int generations)
     bool toldOneAtATime = false;
     for (int generation = 1; generation <= generations; ++generation) {
         // A pairing of positions i and j reads members i and j, and the
-        // mutants it leaves read the spreads of the whole population. So the
+        // mutants it leaves read the spreads of the whole population. So, when
+        // pairings may run at once (or a seed asks for such a run), the
         // opponents are drawn at the generation's start, in pairing order; a
         // pairing starts only once every earlier one sharing a member is
         // applied; and the pairings are applied in order, each mutant drawn
@@ -225,6 +230,8 @@ void TestAndTune::runEvolution(int generations)
         for (std::size_t k = 0; k < pairings.size(); ++k) {
             Pairing& pairing = pairings[k];
             pairing.i = first + static_cast<int>(k);
+            if (!atOnce)
+                continue;
             pairing.j = drawOpponent(pairing.i, line.random);
             for (int m = static_cast<int>(k) - 1; m >= 0 && pairing.waitsFor < 0; --m) {
                 const Pairing& earlier = pairings[static_cast<std::size_t>(m)];
@@ -239,6 +246,8 @@ void TestAndTune::runEvolution(int generations)
         run.jobs = static_cast<int>(pairings.size());
         run.threads = std::max(1, cores);
         run.console = console;
+        if (!atOnce)
+            run.line = &line;
         run.noThreads = [&] {
             if (!toldOneAtATime)
                 std::fputs("\nCannot play pairings at once here; they are played one after the other.\n", console);
@@ -247,21 +256,26 @@ void TestAndTune::runEvolution(int generations)
         run.ready = [&](int job, int applied) { return pairings[static_cast<std::size_t>(job)].waitsFor < applied; };
         run.starting = [&](int job) {
             Pairing& pairing = pairings[static_cast<std::size_t>(job)];
+            if (!atOnce)
+                pairing.j = drawOpponent(pairing.i, line.random);
             pairing.first = population->sets[pairing.i];
             pairing.second = population->sets[pairing.j];
         };
         run.play = [&](int job, RunnerSlot& slot) {
             const Pairing& pairing = pairings[static_cast<std::size_t>(job)];
-            // Each pairing is a line of play of its own, its history starting
-            // empty and its games drawing from generators seeded from the
-            // clock (or the seed), the run's number and the pairing's place:
-            // they disturb neither the tuner's numbers nor each other's.
-            slot.line.history.clear();
-            slot.line.random = RandomGenerator();
             const int before = gamesBefore + 2 * job;
-            slot.line.random.clockSeedOffset = runSeed + static_cast<std::uint32_t>(before / 2 + 1) * SeedSpacing;
-            if (seed)
-                slot.line.random.pinnedClockSeed = *seed;
+            // At once, each pairing is a line of play of its own, its history
+            // starting empty and its games drawing from generators seeded from
+            // the clock (or the seed), the run's number and the pairing's
+            // place: they disturb neither the tuner's numbers nor each other's.
+            // Otherwise the pairing plays on in the tuner's line.
+            if (atOnce) {
+                slot.line.history.clear();
+                slot.line.random = RandomGenerator();
+                slot.line.random.clockSeedOffset = runSeed + static_cast<std::uint32_t>(before / 2 + 1) * SeedSpacing;
+                if (seed)
+                    slot.line.random.pinnedClockSeed = *seed;
+            }
             TestAndTune player(slot.line);
             player.console = slot.console;
             player.moveLimit = moveLimit;
