@@ -10,8 +10,11 @@
 namespace vrntrain {
 
 struct TrainingSettings {
-    int epochs = 10;
-    int batchSize = 16384;
+    // A few million positions of a few thousand games are learnt by heart
+    // beyond about eight epochs (the held-out loss rises again); small
+    // batches give such a set enough steps.
+    int epochs = 8;
+    int batchSize = 2048;
     // AdamW's step, falling along a cosine from learningRate to
     // learningRate * finalLearningRate over the whole run.
     double learningRate = 0.001;
@@ -19,7 +22,7 @@ struct TrainingSettings {
     double weightDecay = 0.0;
     // The target is lambda * the game's result + (1 - lambda) * the
     // search's score through the sigmoid.
-    double lambda = 0.3;
+    double lambda = 0.1;
     int threads = 6;
     std::uint64_t seed = 1;
 };
