@@ -157,7 +157,9 @@ TEST(EvolutionThreads, TwoRunsStartedTogetherAreNoClones)
     for (int r = 0; r < 2; ++r) {
         runs[r] = std::thread([&populations, &folders, r] {
             CapturedConsole console;
+            // The console's line, whose runs are unseeded.
             PlayContext line;
+            line.random.clock = calendarSeconds;
             TestAndTune tuner{line};
             tuner.folder = folders[r];
             tuner.console = console.stream;

@@ -36,7 +36,7 @@ using testing_support::readPgn;
 
 TEST(GameThreads, EachThreadOwnsItsGeneratorAndHistoryTable)
 {
-    EXPECT_EQ(testLine().random.clockSeedOffset, 0u) << "the main thread seeds from the clock alone";
+    EXPECT_EQ(testLine().random.gameSeedOffset, 0u) << "the main thread seeds from its seed alone";
     testLine().random.seed(5);
     const int expected = testLine().random.next();
     testLine().random.seed(5);
@@ -46,6 +46,7 @@ TEST(GameThreads, EachThreadOwnsItsGeneratorAndHistoryTable)
     std::uint32_t firstState = 0;
     std::int32_t firstHistory = -1;
     std::uint32_t seeded = 0;
+    std::uint32_t clockSeeded = 0;
     std::time_t before = 0, after = 0;
     std::thread player([&] {
         // The line a game thread plays in, as the runner's slots own theirs.
@@ -55,18 +56,24 @@ TEST(GameThreads, EachThreadOwnsItsGeneratorAndHistoryTable)
         for (int k = 0; k < 100; ++k)
             line.random.next();
         line.history.scores[White][1][2] = 5;
-        line.random.clockSeedOffset = 1000000;
-        before = std::time(nullptr);
+        line.random.gameSeed = 321;
+        line.random.gameSeedOffset = 1000000;
         Board board(line.random); // its reset reseeds the line's generator
-        after = std::time(nullptr);
         seeded = line.random.state;
+        // The console's line seeds from the calendar instead.
+        line.random.clock = calendarSeconds;
+        before = std::time(nullptr);
+        board.resetBoard(line.random);
+        after = std::time(nullptr);
+        clockSeeded = line.random.state;
     });
     player.join();
 
     EXPECT_EQ(firstState, 1u) << "a new thread starts from the generator's initial state";
     EXPECT_EQ(firstHistory, 0) << "and from an empty history table";
-    EXPECT_GE(seeded, static_cast<std::uint32_t>(before) + 1000000u);
-    EXPECT_LE(seeded, static_cast<std::uint32_t>(after) + 1000000u);
+    EXPECT_EQ(seeded, 321u + 1000000u) << "a new game seeds from the line's seed, whatever the second";
+    EXPECT_GE(clockSeeded, static_cast<std::uint32_t>(before) + 1000000u);
+    EXPECT_LE(clockSeeded, static_cast<std::uint32_t>(after) + 1000000u);
     EXPECT_EQ(testLine().random.next(), expected) << "the main thread's sequence is untouched";
     EXPECT_EQ(testLine().history.scores[White][1][2], 77);
     testLine().history.scores[White][1][2] = saved;

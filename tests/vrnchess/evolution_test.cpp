@@ -116,9 +116,12 @@ TEST_F(Evolution, WithoutAPopulationFileStartsAFreshOneAndPlaysNothingForZero)
         ++pairings;
         return 0;
     };
+    // The console's line, whose runs start from the calendar.
+    testLine().random.clock = calendarSeconds;
     const std::time_t before = std::time(nullptr);
     tools.runEvolution(0);
     const std::time_t after = std::time(nullptr);
+    testLine().random.clock = nullptr;
     EXPECT_EQ(pairings, 0);
 
     int index = -1;

@@ -4,10 +4,6 @@
 
 namespace vrnchess {
 
-void RandomGenerator::seedForNewGame()
-{
-    const std::uint32_t clock = pinnedClockSeed ? *pinnedClockSeed : static_cast<std::uint32_t>(std::time(nullptr));
-    seed(clock + clockSeedOffset);
-}
+std::uint32_t calendarSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 } // namespace vrnchess

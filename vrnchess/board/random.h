@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 namespace vrnchess {
 
@@ -28,21 +27,37 @@ public:
     }
 
     // What a new game (a Board's reset) seeds the generator with: the
-    // calendar time, or the pinned seed, plus the offset.
-    void seedForNewGame();
+    // calendar's seconds read from `clock` while one is handed in, else
+    // `gameSeed`; plus the offset either way.
+    void seedForNewGame() { seed(newGameSeed() + gameSeedOffset); }
+    // That seed before the offset, which a run of games may start from too.
+    std::uint32_t newGameSeed() const { return clock ? clock() : gameSeed; }
 
     std::uint32_t state = 1;
-    // Added to the calendar time whenever a new game reseeds the generator.
-    // 0 for the console's line. A line of test games played at once with
-    // others sets it from the game's number, so that games started in the
-    // same second draw different numbers, as games played one after the
-    // other do.
-    std::uint32_t clockSeedOffset = 0;
-    // When set, a new game seeds the generator from it in place of the
-    // calendar time (plus clockSeedOffset as ever): a seeded tuning run plays
-    // the same games however its pairings are spread over threads. Never set
-    // unless such a run asks for it.
-    std::optional<std::uint32_t> pinnedClockSeed;
+    // Where a new game's seed comes from. Only the console hands in the
+    // calendar (calendarSeconds), so that its games differ from run to run;
+    // tests and tools play from the seed they are given, whatever second
+    // they run in.
+    std::uint32_t (*clock)() = nullptr;
+    // Not the generator's first state, so that a line's first board, keyed
+    // before any new game, and the boards keyed after one differ, as they do
+    // under the calendar.
+    std::uint32_t gameSeed = 0;
+    // Added to the new game's seed. 0 for the console's line. A line of test
+    // games played at once with others sets it from the game's number, so
+    // that games started in the same second draw different numbers, as
+    // games played one after the other do.
+    std::uint32_t gameSeedOffset = 0;
+
+    // The same source of new games' seeds as `other`'s.
+    void seedGamesAs(const RandomGenerator& other)
+    {
+        clock = other.clock;
+        gameSeed = other.gameSeed;
+    }
 };
+
+// The calendar time in seconds, the console's source of new games' seeds.
+std::uint32_t calendarSeconds();
 
 } // namespace vrnchess

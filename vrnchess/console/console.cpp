@@ -248,6 +248,9 @@ int runConsole()
     // XBoard driver's and the tools' games all carry its history and draw
     // from its generator.
     const auto line = std::make_unique<PlayContext>();
+    // Its games differ from run to run: every new game seeds the generator
+    // from the calendar.
+    line->random.clock = calendarSeconds;
     auto engine = std::make_unique<Engine>(*line);
     engine->newGame(true);
     ThinkingLinePrinter thinkingLine(std::cout);

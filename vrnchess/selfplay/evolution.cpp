@@ -140,11 +140,15 @@ void TestAndTune::runEvolution(int generations)
 {
     gameCounter = 0;
     // Unseeded on one core, the games and the tuner share one generator, the
-    // games reseeding it from the clock: a pairing's opponent is drawn only
-    // when the pairing starts, from what the one before left.
+    // games reseeding it as a new game does: a pairing's opponent is drawn
+    // only when the pairing starts, from what the one before left.
     const bool atOnce = cores > 1 || seed.has_value();
-    const std::uint32_t runSeed =
-        seed ? *seed : cores > 1 ? freshRunSeed() : static_cast<std::uint32_t>(std::time(nullptr));
+    // Unseeded, the run starts where the line's new games do: the console's
+    // from the calendar, a test's or tool's from the seed it was given.
+    const std::uint32_t runSeed = seed                ? *seed
+                                  : !line.random.clock ? line.random.gameSeed
+                                  : cores > 1          ? freshRunSeed()
+                                                       : line.random.newGameSeed();
     line.random.seed(runSeed);
     // Both records grow by whole pairings, each written whole or not at all
     // as it is applied; what a kill in a write, or a disk that filled up
@@ -265,16 +269,22 @@ void TestAndTune::runEvolution(int generations)
             const Pairing& pairing = pairings[static_cast<std::size_t>(job)];
             const int before = gamesBefore + 2 * job;
             // At once, each pairing is a line of play of its own, its history
-            // starting empty and its games drawing from generators seeded from
-            // the clock (or the seed), the run's number and the pairing's
-            // place: they disturb neither the tuner's numbers nor each other's.
-            // Otherwise the pairing plays on in the tuner's line.
+            // starting empty and its games drawing from generators seeded as
+            // the tuner's line seeds them (or from the seed), the run's number
+            // and the pairing's place: they disturb neither the tuner's
+            // numbers nor each other's. Otherwise the pairing plays on in the
+            // tuner's line.
             if (atOnce) {
                 slot.line.history.clear();
                 slot.line.random = RandomGenerator();
-                slot.line.random.clockSeedOffset = runSeed + static_cast<std::uint32_t>(before / 2 + 1) * SeedSpacing;
-                if (seed)
-                    slot.line.random.pinnedClockSeed = *seed;
+                slot.line.random.seedGamesAs(line.random);
+                slot.line.random.gameSeedOffset = runSeed + static_cast<std::uint32_t>(before / 2 + 1) * SeedSpacing;
+                // A seeded run plays the same games however its pairings are
+                // spread over threads.
+                if (seed) {
+                    slot.line.random.clock = nullptr;
+                    slot.line.random.gameSeed = *seed;
+                }
             }
             TestAndTune player(slot.line);
             player.console = slot.console;

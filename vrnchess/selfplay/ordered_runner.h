@@ -107,8 +107,12 @@ void runInOrder(OrderedRun<Result>& run)
         std::string console;
     };
     std::vector<std::unique_ptr<Slot>> slots;
-    for (int s = 0; s < run.threads && s < run.jobs; ++s)
+    for (int s = 0; s < run.threads && s < run.jobs; ++s) {
         slots.push_back(std::make_unique<Slot>());
+        // New games seed as the caller's do: the console's from the calendar.
+        if (run.line != nullptr)
+            slots.back()->line.random.seedGamesAs(run.line->random);
+    }
     // Only the jobs started and not yet committed: a run may be given more
     // jobs than it will play.
     std::map<int, Played> played;

@@ -87,7 +87,7 @@ void TestAndTune::runTest(int games)
         const int round = job + 1;
         // Games at once may start in the same second.
         if (slot.atOnce)
-            slot.line.random.clockSeedOffset = static_cast<std::uint32_t>(round) * SeedSpacing;
+            slot.line.random.gameSeedOffset = static_cast<std::uint32_t>(round) * SeedSpacing;
         std::unique_ptr<TestAndTune>& player = players[static_cast<std::size_t>(slot.index)];
         if (!player) {
             player = std::make_unique<TestAndTune>(slot.line);
