@@ -217,7 +217,7 @@ TEST(BucketedTable, TablesSmallerThanABucket)
 // key always with the same data, across thinks (the probes renew entries
 // with writes of their own): every entry found is the one stored with its
 // key, never the words of two stores side by side.
-TEST(SharedHashTable, ConcurrentStoresAndRenewalsInOneBucketNeverMixTwoEntries)
+TEST(SharedHashTableThreads, ConcurrentStoresAndRenewalsInOneBucketNeverMixTwoEntries)
 {
     SharedHashTable table(2 * BucketSlots);
     constexpr int Keys = 24;

@@ -79,7 +79,7 @@ TEST(GameThreads, EachThreadOwnsItsGeneratorAndHistoryTable)
     testLine().history.scores[White][1][2] = saved;
 }
 
-class GamesAtOnce : public ::testing::Test {
+class GamesAtOnceThreads : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -114,7 +114,7 @@ std::vector<std::string> standardNames(const std::vector<std::string>& coordinat
     return names;
 }
 
-TEST_F(GamesAtOnce, RecordsInGameOrderScoreOfAllGamesAndTheSameMovesInStandardNotation)
+TEST_F(GamesAtOnceThreads, RecordsInGameOrderScoreOfAllGamesAndTheSameMovesInStandardNotation)
 {
     tools.testLimits = {1000, 2};
     tools.cores = 3;
@@ -170,7 +170,7 @@ TEST_F(GamesAtOnce, RecordsInGameOrderScoreOfAllGamesAndTheSameMovesInStandardNo
     EXPECT_EQ(tools.engine2Wins, wins[1]);
 }
 
-TEST_F(GamesAtOnce, UnwritableStandardFileIsReportedOnceAndTheGamesGoOn)
+TEST_F(GamesAtOnceThreads, UnwritableStandardFileIsReportedOnceAndTheGamesGoOn)
 {
     tools.testLimits = {1000, 1};
     tools.evolutionLimits = {1000, 1};

@@ -445,7 +445,10 @@ TEST_F(SaveFaults, ARecordFileThatCannotBeWrittenIsToldOnce)
     tools.console = console.stream;
 }
 
-TEST_F(SaveFaults, TheRunEndsOnlyOnceWhatItHoldsIsSaved)
+// A save that waits on a thread of the test's own.
+class SaveFaultsThreads : public SaveFaults {};
+
+TEST_F(SaveFaultsThreads, TheRunEndsOnlyOnceWhatItHoldsIsSaved)
 {
     const std::string blocker = populationPath() + ".tmp";
     tools.saveRetrySeconds = 1;

@@ -78,7 +78,7 @@ Move foreignMove(Board& board)
     return Move{};
 }
 
-TEST(SharedHashTable, EveryGeneratedMoveAndScorePacksAndUnpacksExactly)
+TEST(SharedHashTableThreads, EveryGeneratedMoveAndScorePacksAndUnpacksExactly)
 {
     SharedHashTable table(1u << 10);
     for (const char* fen : perftFens) {
@@ -102,7 +102,7 @@ TEST(SharedHashTable, EveryGeneratedMoveAndScorePacksAndUnpacksExactly)
     }
 }
 
-TEST(SharedHashTable, ReplacesAsTheSingleThreadedTableAndRefusesTornOrSenselessSlots)
+TEST(SharedHashTableThreads, ReplacesAsTheSingleThreadedTableAndRefusesTornOrSenselessSlots)
 {
     SharedHashTable table(4);
     Move e2e4;
@@ -147,7 +147,7 @@ TEST(SharedHashTable, ReplacesAsTheSingleThreadedTableAndRefusesTornOrSenselessS
 // Threads storing into the same few slots at once, each key always with
 // the same data, while others read: every entry found is the one stored
 // with its key, never the words of two stores side by side.
-TEST(SharedHashTable, ConcurrentStoresIntoOneSlotNeverMixTwoEntries)
+TEST(SharedHashTableThreads, ConcurrentStoresIntoOneSlotNeverMixTwoEntries)
 {
     SharedHashTable table(4);
     constexpr int Keys = 64;
@@ -192,7 +192,7 @@ TEST(SharedHashTable, ConcurrentStoresIntoOneSlotNeverMixTwoEntries)
 // within two plies of the root forged, tags included: deep exact entries and
 // bounds whose moves belong to no position there. The search must play and
 // show only legal moves, and leave the board as it found it, in either layout.
-TEST(ParallelSearch, GarbageAndForeignEntriesNeverYieldAnIllegalMove)
+TEST(ParallelSearchThreads, GarbageAndForeignEntriesNeverYieldAnIllegalMove)
 {
     std::mt19937_64 noise(2026);
     for (const SearchRules& rules : {SearchRules::classic(), SearchRules::scaling()}) {
@@ -272,7 +272,7 @@ void thinkFromAndCheck(Engine& engine, const char* fen, std::int64_t nodes)
     EXPECT_EQ(legalLineLength(engine.position(), line, s.bestLineShown), s.bestLineShown);
 }
 
-TEST(ParallelSearch, ThinksOnSeveralThreadsGiveLegalMovesAndLines)
+TEST(ParallelSearchThreads, ThinksOnSeveralThreadsGiveLegalMovesAndLines)
 {
     auto engine = std::make_unique<Engine>(testLine());
     engine->setThreads(4);
@@ -291,7 +291,7 @@ TEST(ParallelSearch, ThinksOnSeveralThreadsGiveLegalMovesAndLines)
 // iterations on, so that every store replaces an entry and most of the
 // table's moves belong to other positions: on one thread and on four, each
 // think plays a legal move with a legal line and leaves the board as it was.
-TEST(ParallelSearch, TheScalingRulesOnAFullBucketedTableGiveLegalMovesAndLines)
+TEST(ParallelSearchThreads, TheScalingRulesOnAFullBucketedTableGiveLegalMovesAndLines)
 {
     for (int threads : {1, 4}) {
         auto engine = std::make_unique<Engine>(testLine());
@@ -310,7 +310,7 @@ TEST(ParallelSearch, TheScalingRulesOnAFullBucketedTableGiveLegalMovesAndLines)
 // left out: with the table out of play the score is the one of the unmarked
 // search, which the order of the moves cannot change. Every mark the search
 // makes is gone when it returns, a search cut off by a stop included.
-TEST(ParallelSearch, BusyMarksDeferMovesButNeverDropThem)
+TEST(ParallelSearchThreads, BusyMarksDeferMovesButNeverDropThem)
 {
     const EvaluationParameters parameters;
     for (const char* fen : perftFens) {
@@ -358,7 +358,7 @@ TEST(ParallelSearch, BusyMarksDeferMovesButNeverDropThem)
     }
 }
 
-TEST(ParallelSearch, BusyMarksTellPositionsApartThatShareASlot)
+TEST(ParallelSearchThreads, BusyMarksTellPositionsApartThatShareASlot)
 {
     BusyPositions busy;
     const std::uint64_t first = 0x0123456789abcdefULL;
@@ -375,7 +375,7 @@ TEST(ParallelSearch, BusyMarksTellPositionsApartThatShareASlot)
 
 // The think keeps the first iteration offered of each depth, from
 // whichever thread; its line is what a thread adopting it follows next.
-TEST(ParallelSearch, HelpersKeepTheFirstCompletedIterationOfEachDepth)
+TEST(ParallelSearchThreads, HelpersKeepTheFirstCompletedIterationOfEachDepth)
 {
     auto engine = std::make_unique<Engine>(testLine());
     engine->setThreads(2);
@@ -421,7 +421,7 @@ TEST(ParallelSearch, HelpersKeepTheFirstCompletedIterationOfEachDepth)
 
 // Helpers on chosen root moves keep to them: an iteration of theirs, which
 // the main thread may take over, never starts with another move.
-TEST(ParallelSearch, HelpersSearchOnlyTheChosenRootMoves)
+TEST(ParallelSearchThreads, HelpersSearchOnlyTheChosenRootMoves)
 {
     auto engine = std::make_unique<Engine>(testLine());
     engine->setThreads(3);
@@ -445,7 +445,7 @@ TEST(ParallelSearch, HelpersSearchOnlyTheChosenRootMoves)
 
 // A parallel think reports every depth in turn, up to the one asked for and
 // no deeper, each with a legal line, whichever thread completed it.
-TEST(ParallelSearch, ParallelThinksReportDeeperIterationsWithLegalLines)
+TEST(ParallelSearchThreads, ParallelThinksReportDeeperIterationsWithLegalLines)
 {
     struct Reports : ThinkingListener {
         std::vector<IterationReport> seen;
@@ -492,7 +492,7 @@ TEST(ParallelSearch, ParallelThinksReportDeeperIterationsWithLegalLines)
 // the same seed as on an engine that never had helpers. (Not after a
 // parallel think of the same engine: the line tables keep what earlier
 // thinks left in them, which the move order reads.)
-TEST(ParallelSearch, OneThreadAfterSeveralSearchesAsTheSingleThreadedEngine)
+TEST(ParallelSearchThreads, OneThreadAfterSeveralSearchesAsTheSingleThreadedEngine)
 {
     auto counts = [](Engine& engine) {
         std::vector<std::int64_t> nodes;
@@ -602,7 +602,7 @@ namespace {
 
 // The shared table is cleared by its tags alone: after a think on every
 // thread, every slot a thread wrote has one, so a cleared table is all zero.
-TEST(SharedHashTable, ClearAfterAParallelThinkLeavesEverySlotEmpty)
+TEST(SharedHashTableThreads, ClearAfterAParallelThinkLeavesEverySlotEmpty)
 {
     auto engine = std::make_unique<Engine>(testLine());
     engine->resizeHashTable(1u << 12);

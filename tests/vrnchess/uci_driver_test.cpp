@@ -1461,7 +1461,7 @@ std::vector<std::int64_t> nodesAtDepth(const std::string& text, int depth)
 // history and the generator carry from one `go` to the next as they do from
 // one think to the next at the console: the same node counts as two thinks
 // in a row on one thread of its own, with the table emptied between them.
-TEST(UciDriver, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
+TEST(UciDriverThreads, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
 {
     std::vector<std::string> notes;
     const std::vector<std::string_view> words = {"depth", "7"};
@@ -1526,7 +1526,7 @@ TEST(InfoPrinter, ProgressShowsCountersAndTheRootMoveOfLongSearchesOnly)
 
 // UCI searches by the scaling rules unless the option asks for the classic
 // ones, which then search exactly as the console does.
-TEST(UciDriver, TheSearchOptionSelectsTheRulesAndClassicSearchesAsTheConsole)
+TEST(UciDriverThreads, TheSearchOptionSelectsTheRulesAndClassicSearchesAsTheConsole)
 {
     UciSession uci;
     EXPECT_EQ(configurationOf(uci.engine), SearchConfiguration::scaling());
@@ -1658,7 +1658,7 @@ TEST(UciThreads, OneTableOfTheHashSizeWhateverTheThreads)
 // can start: a `go` still answers, searching on the input thread. The
 // driver runs in a child process that takes the limit on, so that the
 // test's own threads keep theirs.
-TEST(UciDriver, AGoAnswersWhenNoThreadCanStart)
+TEST(UciDriverThreads, AGoAnswersWhenNoThreadCanStart)
 {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
@@ -1778,7 +1778,7 @@ std::string scoreOfMoveAlone(const std::string& position, const std::string& mov
     return score;
 }
 
-TEST(UciMultiPv, ThreeBestLinesEachWithItsOwnScoreBestFirst)
+TEST(UciMultiPvThreads, ThreeBestLinesEachWithItsOwnScoreBestFirst)
 {
     const struct {
         const char* fen;
@@ -1820,7 +1820,7 @@ TEST(UciMultiPv, ThreeBestLinesEachWithItsOwnScoreBestFirst)
     }
 }
 
-TEST(UciMultiPv, TheMateAndTheCaptureStandOutOfTheOtherLines)
+TEST(UciMultiPvThreads, TheMateAndTheCaptureStandOutOfTheOtherLines)
 {
     UciSession uci;
     uci.ask("setoption name MultiPV value 3");
@@ -1838,7 +1838,7 @@ TEST(UciMultiPv, TheMateAndTheCaptureStandOutOfTheOtherLines)
     EXPECT_LE(centipawns(lines[2].score), 100);
 }
 
-TEST(UciMultiPv, MoreLinesThanMovesShowsEveryMoveOnceAtEveryDepth)
+TEST(UciMultiPvThreads, MoreLinesThanMovesShowsEveryMoveOnceAtEveryDepth)
 {
     const struct {
         const char* go;
@@ -1865,7 +1865,7 @@ TEST(UciMultiPv, MoreLinesThanMovesShowsEveryMoveOnceAtEveryDepth)
     }
 }
 
-TEST(UciMultiPv, OneLineShowsNoMultipvAndSeveralThreadsShowEveryLine)
+TEST(UciMultiPvThreads, OneLineShowsNoMultipvAndSeveralThreadsShowEveryLine)
 {
     UciSession uci;
     uci.ask("position startpos");
@@ -1891,7 +1891,7 @@ TEST(UciMultiPv, OneLineShowsNoMultipvAndSeveralThreadsShowEveryLine)
 // before (as when a GUI restarts its analysis after a MultiPV change) shows
 // lines about as deep as each depth: every exact line of depth 8 or more has
 // at least half as many moves, whatever line of MultiPV it is.
-TEST(UciMultiPv, AWarmTableStillShowsLinesAsDeepAsTheSearch)
+TEST(UciMultiPvThreads, AWarmTableStillShowsLinesAsDeepAsTheSearch)
 {
     constexpr const char* Fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
     constexpr int Depth = 11;
@@ -1922,7 +1922,7 @@ TEST(UciMultiPv, AWarmTableStillShowsLinesAsDeepAsTheSearch)
     }
 }
 
-TEST(UciMultiPv, ASearchCutOffPlaysTheMoveOfTheLastFirstLineShown)
+TEST(UciMultiPvThreads, ASearchCutOffPlaysTheMoveOfTheLastFirstLineShown)
 {
     for (const int nodes : {300, 2000, 15000, 60000, 250000}) {
         SCOPED_TRACE(nodes);
@@ -1955,7 +1955,7 @@ void expectPonderAnswer(const std::string& text, const std::string& fen)
     EXPECT_FALSE(uciMoveFromText(board, match[2].str(), error).isNone()) << error;
 }
 
-TEST(UciPonder, ASearchEndedWhilePonderingAnswersOnlyAtThePonderhit)
+TEST(UciPonderThreads, ASearchEndedWhilePonderingAnswersOnlyAtThePonderhit)
 {
     UciSession uci;
     uci.ask("setoption name Ponder value true");
@@ -1973,7 +1973,7 @@ TEST(UciPonder, ASearchEndedWhilePonderingAnswersOnlyAtThePonderhit)
                        "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
 }
 
-TEST(UciPonder, APonderhitPutsTheSearchOnTheClockOfItsGo)
+TEST(UciPonderThreads, APonderhitPutsTheSearchOnTheClockOfItsGo)
 {
     UciSession uci;
     uci.ask("setoption name Ponder value true");
@@ -1988,7 +1988,7 @@ TEST(UciPonder, APonderhitPutsTheSearchOnTheClockOfItsGo)
     expectPonderAnswer(uci.output.text().substr(from), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
 }
 
-TEST(UciPonder, APonderhitAfterTheClockHasRunOutAnswersAtOnce)
+TEST(UciPonderThreads, APonderhitAfterTheClockHasRunOutAnswersAtOnce)
 {
     UciSession uci;
     uci.ask("position startpos");
@@ -2010,7 +2010,7 @@ TEST(UciPonder, APonderhitAfterTheClockHasRunOutAnswersAtOnce)
 // After the hit the think is on its game clock by every rule a `go` on
 // that clock has: a forced move is answered at once, though ten minutes
 // would plan it twenty seconds.
-TEST(UciPonder, AHitPonderOfAForcedMoveAnswersAtOnce)
+TEST(UciPonderThreads, AHitPonderOfAForcedMoveAnswersAtOnce)
 {
     UciSession uci;
     uci.ask("position fen 4k3/8/8/8/8/8/r7/K6r w - - 0 1");
@@ -2024,7 +2024,7 @@ TEST(UciPonder, AHitPonderOfAForcedMoveAnswersAtOnce)
     EXPECT_EQ(bestMoveOf(uci.output.text().substr(from)), "a1a2");
 }
 
-TEST(UciPonder, AMissIsAStopThenTheRealPositionAndGo)
+TEST(UciPonderThreads, AMissIsAStopThenTheRealPositionAndGo)
 {
     UciSession uci;
     uci.ask("setoption name Ponder value true");

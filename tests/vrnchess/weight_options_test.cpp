@@ -74,7 +74,7 @@ ThinkResult thinkOn(Engine& engine)
     return {move, engine.thinkNodes()};
 }
 
-TEST(EngineWeights, SetBetweenThinksTheySearchAsAnEngineBuiltWithThem)
+TEST(EngineWeightsThreads, SetBetweenThinksTheySearchAsAnEngineBuiltWithThem)
 {
     const EvaluationParameters weights = extremeWeights();
     const ThinkResult expected = thinkOn(*makeEngine(weights));
@@ -252,7 +252,7 @@ TEST(UciWeightOptions, TheScalingSearchPlaysTheFittedWeightsUntilTheUserChoosesW
 // The scaling search evaluates with the extended terms unless Extended
 // Evaluation is off; the classic search never does, whatever the option,
 // and neither does an engine outside a session.
-TEST(UciWeightOptions, TheScalingSearchEvaluatesWithTheExtendedTermsAsTheOptionSays)
+TEST(UciWeightOptionsThreads, TheScalingSearchEvaluatesWithTheExtendedTermsAsTheOptionSays)
 {
     const EvaluationRules extended = EvaluationRules::extended();
     const EvaluationRules classic = EvaluationRules::classic();
@@ -289,7 +289,7 @@ TEST(UciWeightOptions, TheScalingSearchEvaluatesWithTheExtendedTermsAsTheOptionS
 
 // The terms follow the engine's searches to every thread and survive a
 // change of weights.
-TEST(UciWeightOptions, TheEvaluationRulesReachEveryThreadAndOutliveNewWeights)
+TEST(UciWeightOptionsThreads, TheEvaluationRulesReachEveryThreadAndOutliveNewWeights)
 {
     Engine engine{testLine()};
     engine.setEvaluationRules(EvaluationRules::extended());

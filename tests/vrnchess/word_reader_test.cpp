@@ -84,7 +84,7 @@ bool becomesTrue(const std::atomic<bool>& flag)
     return flag.load();
 }
 
-TEST(WordReader, WatchingAThinkUsesUpStopAndKeepsTheOtherWordsInOrder)
+TEST(WordReaderThreads, WatchingAThinkUsesUpStopAndKeepsTheOtherWordsInOrder)
 {
     struct Case {
         const char* text;
