@@ -10,6 +10,8 @@
 #include "known_positions.h"
 #include "mirrored_fen.h"
 
+#include "tests/vrnchess/named_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -93,8 +95,7 @@ TEST_P(WorkedValue, Matches)
     EXPECT_EQ(evaluate(*boardFrom(c.fen)), c.score);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, WorkedValue, testing::ValuesIn(workedCases),
-                         [](const testing::TestParamInfo<WorkedCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Positions, WorkedValue, testing::ValuesIn(workedCases), CaseName());
 
 // ---------------------------------------------------------------------------
 // Colour symmetry: a position and its mirror image with the other side to move
@@ -364,8 +365,7 @@ TEST_P(Term, AppearsWithItsMultiplicity)
     EXPECT_EQ(whiteScore(c.fen, nudged, c.historyCount) - whiteScore(c.fen, base, c.historyCount), c.delta);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, Term, testing::ValuesIn(termCases),
-                         [](const testing::TestParamInfo<TermCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Positions, Term, testing::ValuesIn(termCases), CaseName());
 
 // The king's table value and shelter scale with the opponent's piece material
 // over 3100, truncated towards zero, and give way to the endgame table at

@@ -11,6 +11,8 @@
 #include "vrnchess/movegen/move_generator.h"
 #include "tests/vrnchess/test_line.h"
 
+#include "tests/vrnchess/named_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -313,8 +315,7 @@ TEST_P(GeneratorTree, EveryNodeMatchesTheReference)
     EXPECT_TRUE(checker.walk(GetParam().depth));
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallTrees, GeneratorTree, testing::ValuesIn(trees),
-                         [](const testing::TestParamInfo<TreeCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(SmallTrees, GeneratorTree, testing::ValuesIn(trees), CaseName());
 
 TEST(GeneratorExactness, RandomGamesMatchTheReference)
 {

@@ -2,6 +2,8 @@
 #include "vrnchess/board/board.h"
 #include "vrnchess/movegen/perft.h"
 
+#include "tests/vrnchess/named_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,8 +54,7 @@ TEST_P(Perft, MatchesPublishedCount)
     EXPECT_EQ(board->toFen().substr(0, 20), std::string(c.fen).substr(0, 20));
 }
 
-INSTANTIATE_TEST_SUITE_P(KnownPositions, Perft, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<PerftCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(KnownPositions, Perft, testing::ValuesIn(cases), CaseName());
 
 } // namespace
 } // namespace vrnchess
