@@ -3,7 +3,8 @@
 # any other layer must not be found. Run by CTest; see vrnchess/CMakeLists.txt.
 #
 # Expects COMPILER, SOURCE_DIR (the vrnchess folder), LAYER_ROOT, WORK_DIR,
-# LAYERS and SEES_<layer> for each layer, lists separated by commas.
+# LAYERS, SEES_<layer> for each layer and FRONT_ENDS, lists separated by
+# commas.
 cmake_minimum_required(VERSION 3.20)
 
 string(REPLACE "," ";" LAYERS "${LAYERS}")
@@ -54,8 +55,27 @@ foreach(layer IN LISTS LAYERS)
   endforeach()
 endforeach()
 
+# The protocol front ends know only the Engine: they include engine/ and the
+# plain values below the search (boards, moves, weights), never a search
+# header, although the Engine's own headers let them see one. What of the
+# search they need (the table's size, the deepest depth, a mate's distance)
+# the engine says in its own terms.
+string(REPLACE "," ";" FRONT_ENDS "${FRONT_ENDS}")
+foreach(front IN LISTS FRONT_ENDS)
+  file(GLOB sources ${SOURCE_DIR}/${front}/*.h ${SOURCE_DIR}/${front}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} includes REGEX "^#include \"vrnchess/search/")
+    foreach(include IN LISTS includes)
+      file(RELATIVE_PATH name ${SOURCE_DIR} ${source})
+      message(SEND_ERROR "${name}: ${include}: a front end includes no search header; ask the Engine")
+      math(EXPR failures "${failures} + 1")
+    endforeach()
+  endforeach()
+endforeach()
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} layering check(s) failed")
 endif()
 string(REPLACE ";" " " layers "${LAYERS}")
-message(STATUS "layers ${layers}: each sees only itself and the layers below it")
+string(REPLACE ";" " " fronts "${FRONT_ENDS}")
+message(STATUS "layers ${layers}: each sees only itself and the layers below it; no search header in ${fronts}")
