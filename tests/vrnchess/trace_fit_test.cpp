@@ -42,7 +42,7 @@ int whiteScore(Evaluation& evaluation, const LabelledPosition& position, Board& 
 
 // At weights drawn anywhere in their ranges the trace scores each position
 // as the evaluation does, to within the evaluation's rounding of the terms
-// it scales, for both sets of terms, traced on one thread or several; at
+// it scales, for both sets of terms and every weight of each, traced on one thread or several; at
 // the reference weights exactly.
 TEST(TraceFit, ScoresAsTheEvaluationAtAnyWeights)
 {
@@ -58,23 +58,30 @@ TEST(TraceFit, ScoresAsTheEvaluationAtAnyWeights)
     random.seed(5);
     for (const EvaluationRules rules : {EvaluationRules::classic(), EvaluationRules::extended()}) {
         const EvaluationParameters reference = extendedFittedWeights();
-        const TraceFit trace(positions, 0.0, reference, rules, 1);
-        const TraceFit onThreads(positions, 0.0, reference, rules, 3);
+        const int count = rules == EvaluationRules::extended() ? NamedWeightCount : TunableCount;
+        // The scaled sums (the king's shelter, and with the extended terms
+        // the passed pawns' and the king's danger) are each rounded once
+        // over the weights they hold.
+        const double tolerance = rules == EvaluationRules::extended() ? 4.0 : 2.0;
+        const TraceFit trace(positions, 0.0, reference, rules, count, 1);
+        const TraceFit onThreads(positions, 0.0, reference, rules, count, 3);
         ASSERT_EQ(trace.size(), positions.size());
         auto board = std::make_unique<Board>();
         for (int draw = 0; draw < 8; ++draw) {
             EvaluationParameters weights = reference;
             if (draw > 0)
-                weights.randomize(random);
+                for (int i = 0; i < count; ++i)
+                    weights.setNamedWeight(i, namedWeight(i).low +
+                                                  random.next() % (namedWeight(i).high - namedWeight(i).low + 1));
             auto evaluation = std::make_unique<Evaluation>(weights);
             evaluation->rules = rules;
-            const WeightVector vector = weightVectorOf(weights);
+            const WeightVector vector = weightVectorOf(weights, count);
             for (std::size_t p = 0; p < positions.size(); ++p) {
                 const int exact = whiteScore(*evaluation, positions[p], *board);
                 if (draw == 0) {
                     EXPECT_EQ(trace.score(p, vector), exact) << positions[p].fen();
                 }
-                EXPECT_NEAR(trace.score(p, vector), exact, 2.0) << positions[p].fen() << " draw " << draw;
+                EXPECT_NEAR(trace.score(p, vector), exact, tolerance) << positions[p].fen() << " draw " << draw;
                 EXPECT_EQ(onThreads.score(p, vector), trace.score(p, vector));
             }
         }
@@ -89,7 +96,7 @@ TEST(TraceFit, ErrorIsTheDifferenceFromTheBlendedTarget)
     const std::vector<LabelledPosition> positions(gamePositions().begin(), gamePositions().begin() + 30);
     const EvaluationParameters reference;
     const double k = 1.2, lambda = 0.25;
-    const TraceFit fit(positions, lambda, reference, EvaluationRules::classic(), 2);
+    const TraceFit fit(positions, lambda, reference, EvaluationRules::classic(), TunableCount, 2);
     auto evaluation = std::make_unique<Evaluation>(reference);
     auto board = std::make_unique<Board>();
     const auto points = [k](double score) { return 1.0 / (1.0 + std::pow(10.0, -k * score / 400.0)); };
@@ -120,7 +127,7 @@ TEST(TraceFit, DescentFindsTheWeightsTheTargetsCameFrom)
     std::vector<LabelledPosition> positions = gamePositions();
     for (LabelledPosition& p : positions)
         p.score = static_cast<std::int16_t>(whiteScore(*evaluation, p, *board));
-    const TraceFit fit(positions, 1.0, EvaluationParameters{}, EvaluationRules::classic(), 1);
+    const TraceFit fit(positions, 1.0, EvaluationParameters{}, EvaluationRules::classic(), TunableCount, 1);
     const double k = 1.0;
     const double start = fit.error(fit.reference(), k);
     const WeightVector fitted = fit.descend(fit.reference(), k, 1000, [](int, double) {});

@@ -136,6 +136,38 @@ TEST(WeightsFile, RefusesBadTextSayingWhereAndWhy)
     EXPECT_TRUE(parseWeightsText(editedText("passedPawnPerRank", "passedPawnPerRank 200")).ok);
 }
 
+// The extended terms' weights follow the 35 under their names: written
+// only where they leave their defaults, so that a file of the 35 reads and
+// writes as it always did, read back wherever they stand, kept to their
+// ranges and given once.
+TEST(WeightsFile, ExtendedWeightsFollowTheTunablesWhereTheyDiffer)
+{
+    EXPECT_EQ(weightsText(EvaluationParameters()).find("Mobility"), std::string::npos);
+    EvaluationParameters weights = distinctWeights();
+    weights.knightMobility[3] = 7;
+    weights.tempo = 25;
+    weights.passedEndgameRank[3] = 0;
+    const std::string text = weightsText(weights);
+    EXPECT_NE(text.find("\nknightMobility[3]          7   # -100..100, default -2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ntempo                     25   # 0..100, default 10\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\npassedEndgameRank[3]       0   # 0..400, default 175\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("bishopPair"), std::string::npos);
+    const WeightsRead read = parseWeightsText(text);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.weights, weights);
+
+    const std::string header(WeightsFileHeader);
+    const std::string classic = weightsText(distinctWeights());
+    EXPECT_EQ(parseWeightsText(header + "\ntempo 5\n" + classic.substr(header.size() + 1)).weights.tempo, 5)
+        << "anywhere in the file";
+    EXPECT_EQ(parseWeightsText(editedText("kingAttacker", "tempo 101", true)).error,
+              "line 39: tempo 101 is outside its range 0..100");
+    EXPECT_EQ(parseWeightsText(editedText("kingAttacker", "tempo 1\ntempo 2", true)).error,
+              "line 40: tempo is given twice (first on line 39)");
+    EXPECT_EQ(parseWeightsText(editedText("kingAttacker", "queenMobility[28] 1", true)).error,
+              "line 39: unknown weight \"queenMobility[28]\"");
+}
+
 TEST(WeightsFile, FilesReadBackAndAFailedWriteKeepsTheOldFile)
 {
     const std::string folder = makeTemporaryDirectory("weights-file");

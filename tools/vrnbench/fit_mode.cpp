@@ -78,10 +78,12 @@ int fitMode(int argc, char** argv)
                                                     static_cast<int>(skipPlies), rules, threads, fitGames, checkGames))
         return 1;
     const auto traced = Clock::now();
-    const TraceFit fit = options.has("labels") ? TraceFit(fitLabels, lambda, start, rules, threads)
-                                               : TraceFit(fitGames, start, rules, threads);
-    const TraceFit check = options.has("labels") ? TraceFit(checkLabels, lambda, start, rules, threads)
-                                                 : TraceFit(checkGames, start, rules, threads);
+    // With the extended terms their weights are fitted too.
+    const int weights = extended ? NamedWeightCount : TunableCount;
+    const TraceFit fit = options.has("labels") ? TraceFit(fitLabels, lambda, start, rules, weights, threads)
+                                               : TraceFit(fitGames, start, rules, weights, threads);
+    const TraceFit check = options.has("labels") ? TraceFit(checkLabels, lambda, start, rules, weights, threads)
+                                                 : TraceFit(checkGames, start, rules, weights, threads);
     std::printf("fit %zu positions (%zu fitted, %zu kept out to check), %.1f counts a position, traced in %lld ms\n",
                 fit.size() + check.size(), fit.size(), check.size(),
                 static_cast<double>(fit.termCount()) / static_cast<double>(std::max<std::size_t>(fit.size(), 1)),
@@ -100,11 +102,11 @@ int fitMode(int argc, char** argv)
     });
     const long long descentMs = millisecondsSince(descent);
     const EvaluationParameters result = weightsOf(fitted, start);
-    const WeightVector rounded = weightVectorOf(result);
+    const WeightVector rounded = weightVectorOf(result, weights);
     std::printf("fit weights (start -> fitted, rounded):\n");
-    for (int i = 0; i < TunableCount; ++i)
-        std::printf("  %-24s %4d -> %8.3f %4d\n", std::string(tunables[i].name).c_str(), start.getTunable(i),
-                    fitted[static_cast<std::size_t>(i)], result.getTunable(i));
+    for (int i = 0; i < weights; ++i)
+        std::printf("  %-24s %4d -> %8.3f %4d\n", std::string(namedWeight(i).name).c_str(), start.getNamedWeight(i),
+                    fitted[static_cast<std::size_t>(i)], result.getNamedWeight(i));
     std::printf("fit by the trace: error %.7f -> %.7f, kept-out %.7f -> %.7f\n", fit.error(origin, k),
                 fit.error(rounded, k), check.error(origin, k), check.error(rounded, k));
     if (!options.has("labels")) {

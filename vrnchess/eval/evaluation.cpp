@@ -218,35 +218,12 @@ constexpr std::array<std::int16_t, MaxKingUnits + 1> makeKingDanger()
 }
 constexpr auto KingDanger = makeKingDanger();
 
-// Mobility by the number of squares reached that no enemy pawn attacks and
-// no own piece stands on; for bishops and rooks on top of the reach the
-// weighted terms count.
-constexpr std::int32_t KnightMobility[9] = {-30, -20, -8, -2, 3, 8, 13, 17, 20};
-constexpr std::array<std::int32_t, 28> makeQueenMobility()
-{
-    std::array<std::int32_t, 28> mobility{};
-    for (int squares = 0; squares < 28; ++squares)
-        mobility[squares] = squares < 14 ? 2 * (squares - 9) : 10 + (squares - 14);
-    return mobility;
-}
-constexpr auto QueenMobility = makeQueenMobility();
-
-constexpr std::int32_t BishopMobility[14] = {-20, -14, -8, -4, 0, 3, 6, 9, 12, 14, 16, 18, 19, 20};
-constexpr std::int32_t RookMobility[15] = {-14, -12, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 14};
 // Attack units for each kind of piece that can give a check from a square
 // the king's side does not defend.
 constexpr int QueenCheckUnits = 6;
 constexpr int RookCheckUnits = 5;
 constexpr int MinorCheckUnits = 3;
 
-constexpr int BishopPair = 30;
-constexpr int Tempo = 10;
-// A passed pawn in the endgame by its rank from its own side (from the
-// fourth on), besides the kings' distance to the square in front of it,
-// weighed by how far it has come.
-constexpr std::int32_t PassedEndgameRank[8] = {0, 0, 0, 25, 63, 113, 175, 0};
-constexpr int EnemyKingDistance = 13;
-constexpr int OwnKingDistance = 5;
 
 constexpr int mirror(int square) { return square ^ 56; }
 
@@ -361,7 +338,7 @@ int Evaluation::evaluateBy(const Board& board)
     const int black = sideScore<Black, Extended>(board, pawns, sides);
     const int score = board.sideToMove == White ? white - black : black - white;
     if constexpr (Extended)
-        return score + Tempo;
+        return score + parameters.tempo;
     return score;
 }
 
@@ -447,11 +424,12 @@ int Evaluation::sideScore(const Board& board, const PawnEntry& pawns, const Side
 template <int Color>
 int Evaluation::extendedTerms(const Board& board, const PawnEntry& pawns, const Side (&sides)[2]) const
 {
+    const EvaluationParameters& w = parameters;
     const Side& side = sides[Color];
     const Side& enemy = sides[Color ^ 1];
     int value = side.mobility;
     if (side.bishops >= 2)
-        value += BishopPair;
+        value += w.bishopPair;
     if (enemy.queens > 0 && enemy.kingAttackers >= 2) {
         // Checks the enemy can give from squares this side does not guard.
         const int king = board.kingSquare[Color];
@@ -466,7 +444,7 @@ int Evaluation::extendedTerms(const Board& board, const PawnEntry& pawns, const 
         if ((diagonal & enemy.attacks.bishops)
             || (bitboardTables.knightAttacks[king] & unguarded & enemy.attacks.knights))
             units += MinorCheckUnits;
-        value -= KingDanger[std::min(units, MaxKingUnits)];
+        value -= KingDanger[std::min(units, MaxKingUnits)] * w.kingDanger / 100;
     }
 
     // Passed pawns count the more, the less piece material the enemy has
@@ -482,9 +460,9 @@ int Evaluation::extendedTerms(const Board& board, const PawnEntry& pawns, const 
             if (rank < 3)
                 continue;
             const int front = Color == White ? square + 8 : square - 8;
-            passed += PassedEndgameRank[rank]
-                      + (rank - 2) * (EnemyKingDistance * Distance[enemyKing][front]
-                                      - OwnKingDistance * Distance[ownKing][front]);
+            passed += w.passedEndgameRank[rank - 3]
+                      + (rank - 2) * (w.passedEnemyKingDistance * Distance[enemyKing][front]
+                                      - w.passedOwnKingDistance * Distance[ownKing][front]);
         }
         value += passed * (KingSafetyScale - std::max(enemyPieces, 0)) / KingSafetyScale;
     }
@@ -552,7 +530,7 @@ void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& 
         maps.knights |= bitboardTables.knightAttacks[square];
         if constexpr (Extended) {
             attack(bitboardTables.knightAttacks[square], KnightUnits);
-            mobility += KnightMobility[countFew(bitboardTables.knightAttacks[square] & safe)];
+            mobility += w.knightMobility[countFew(bitboardTables.knightAttacks[square] & safe)];
         }
         terms += KnightTable[tableSquare(square, Color)] + countSquares(NearBoxes[square] & enemies) * near
                  + w.knightKingDistance * Distance[square][king];
@@ -571,7 +549,7 @@ void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& 
         maps.bishops |= seen;
         attack(seen, BishopUnits);
         if constexpr (Extended)
-            mobility += BishopMobility[countFew(seen & safe)];
+            mobility += w.bishopMobility[countFew(seen & safe)];
         const Bitboard reach = bishopAttacks(square, blockers) & ~blockers;
         terms += BishopTable[tableSquare(square, Color)] + countFew(seen & zone) * w.bishopKingZone
                  + countSquares(reach) - 4 + countFew(reach & enemyHeavy) * w.bishopLineOnHeavyPiece;
@@ -588,7 +566,7 @@ void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& 
         maps.rooks |= seen;
         attack(seen, RookUnits);
         if constexpr (Extended)
-            mobility += RookMobility[countFew(seen & safe)];
+            mobility += w.rookMobility[countFew(seen & safe)];
         const Bitboard file = FileA << fileOf(square);
         if (!(ownPawns & file))
             terms += enemyPawns & file ? w.rookHalfOpenFile : w.rookOpenFile;
@@ -606,7 +584,7 @@ void Evaluation::scorePieces(const Board& board, bool opening, const PawnEntry& 
         maps.queens |= seen;
         if constexpr (Extended) {
             attack(seen, QueenUnits);
-            mobility += QueenMobility[countSquares(seen & safe)];
+            mobility += w.queenMobility[countSquares(seen & safe)];
         }
         ++side.queens;
     }

@@ -38,9 +38,22 @@ int EvaluationParameters::getTunable(int index) const
 
 void EvaluationParameters::setTunable(int index, double value)
 {
-    if (index < 0 || index >= TunableCount)
+    if (index >= 0 && index < TunableCount)
+        setNamedWeight(index, value);
+}
+
+int EvaluationParameters::getNamedWeight(int index) const
+{
+    if (index < 0 || index >= NamedWeightCount)
+        return 0;
+    return namedWeight(index).field(const_cast<EvaluationParameters&>(*this));
+}
+
+void EvaluationParameters::setNamedWeight(int index, double value)
+{
+    if (index < 0 || index >= NamedWeightCount)
         return;
-    const Tunable& tunable = tunables[index];
+    const Tunable& tunable = namedWeight(index);
     double rounded = std::floor(value);
     if (value - rounded > 0.5)
         rounded = std::ceil(value);

@@ -100,6 +100,14 @@ std::string firstWordOf(std::istream& in)
 
 } // namespace
 
+int namedWeightIndexOf(std::string_view name)
+{
+    for (int index = 0; index < NamedWeightCount; ++index)
+        if (namedWeight(index).name == name)
+            return index;
+    return -1;
+}
+
 int tunableIndexOf(std::string_view name)
 {
     for (int index = 0; index < TunableCount; ++index)
@@ -120,16 +128,22 @@ std::string weightsText(const EvaluationParameters& weights, std::string_view no
         text += '\n';
         note = end == std::string_view::npos ? std::string_view() : note.substr(end + 1);
     }
-    const EvaluationParameters defaults;
+    // Read through the weights' field accessors, which take them as they are written.
+    EvaluationParameters defaults;
+    EvaluationParameters readable = weights;
     constexpr std::size_t NameColumn = 24;
-    for (int index = 0; index < TunableCount; ++index) {
-        const Tunable& tunable = tunables[index];
-        std::string value = std::to_string(weights.getTunable(index));
+    for (int index = 0; index < NamedWeightCount; ++index) {
+        const Tunable& tunable = namedWeight(index);
+        // The extended terms' weights only where they differ from their
+        // defaults: a file of the 35 stays as it always was.
+        if (index >= TunableCount && tunable.field(readable) == tunable.field(defaults))
+            continue;
+        std::string value = std::to_string(tunable.field(readable));
         std::string line(tunable.name);
         // The values right-aligned in one column, whatever their sign.
         line.append(NameColumn - line.size() + (value.size() < 4 ? 4 - value.size() : 0), ' ');
         line += value;
-        line += "   # " + rangeOf(tunable) + ", default " + std::to_string(defaults.getTunable(index));
+        line += "   # " + rangeOf(tunable) + ", default " + std::to_string(tunable.field(defaults));
         text += line + '\n';
     }
     return text;
@@ -139,7 +153,7 @@ WeightsRead parseWeightsText(std::string_view text)
 {
     WeightsRead read;
     EvaluationParameters weights;
-    int seenOnLine[TunableCount] = {};
+    int seenOnLine[NamedWeightCount] = {};
     bool haveHeader = false;
     int lineNumber = 0;
     while (!text.empty()) {
@@ -165,12 +179,12 @@ WeightsRead parseWeightsText(std::string_view text)
             haveHeader = true;
             continue;
         }
-        const int index = tunableIndexOf(words[0]);
+        const int index = namedWeightIndexOf(words[0]);
         if (index < 0) {
             read.error = lineError(lineNumber, "unknown weight " + quoted(words[0]));
             return read;
         }
-        const Tunable& tunable = tunables[index];
+        const Tunable& tunable = namedWeight(index);
         const std::string name(tunable.name);
         if (words.size() != 2) {
             read.error = lineError(lineNumber, words.size() == 1 ? name + " has no value"

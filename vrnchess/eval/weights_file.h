@@ -23,7 +23,9 @@ namespace vrnchess {
 // "vrnchess weights 1". Then each of the 35 names (tunables[i].name) comes
 // exactly once, in any order, followed by a whole number (an optional sign
 // and digits) inside the weight's range. Anything else is refused with the
-// line and the reason; a refused file gives no weights at all.
+// line and the reason; a refused file gives no weights at all. The extended
+// terms' weights (extendedTunables) may follow under their names, each at
+// most once; those not given keep their defaults.
 
 inline constexpr std::string_view WeightsFileHeader = "vrnchess weights 1";
 
@@ -61,5 +63,7 @@ WeightsRead readWeightsOrPopulation(const std::string& path);
 
 // The tunable index of a weight's name, -1 for an unknown name.
 int tunableIndexOf(std::string_view name);
+// The index of any named weight (namedWeight), -1 for an unknown name.
+int namedWeightIndexOf(std::string_view name);
 
 } // namespace vrnchess

@@ -28,7 +28,7 @@ struct TracePart {
 // Traces positions 0..count-1: `set(i, board)` puts position i on the board
 // and gives its result (White's points) and its search score (NaN for none).
 template <class SetUp>
-void traceAll(std::size_t count, const EvaluationParameters& reference, EvaluationRules rules, int threads,
+void traceAll(std::size_t count, const EvaluationParameters& reference, EvaluationRules rules, int weights, int threads,
               const SetUp& set, std::vector<float>& base, std::vector<float>& results, std::vector<float>& searched,
               std::vector<std::uint32_t>& firstTerm, std::vector<std::uint8_t>& terms, std::vector<float>& counts)
 {
@@ -38,10 +38,10 @@ void traceAll(std::size_t count, const EvaluationParameters& reference, Evaluati
         std::vector<std::unique_ptr<Evaluation>> moved;
         auto evaluation = std::make_unique<Evaluation>(reference);
         evaluation->rules = rules;
-        for (int i = 0; i < TunableCount; ++i) {
-            EvaluationParameters weights = reference;
-            tunables[i].field(weights) += TraceStep;
-            moved.push_back(std::make_unique<Evaluation>(weights));
+        for (int i = 0; i < weights; ++i) {
+            EvaluationParameters stepped = reference;
+            namedWeight(i).field(stepped) += TraceStep;
+            moved.push_back(std::make_unique<Evaluation>(stepped));
             moved.back()->rules = rules;
         }
         auto board = std::make_unique<Board>();
@@ -57,7 +57,7 @@ void traceAll(std::size_t count, const EvaluationParameters& reference, Evaluati
             out.results.push_back(result);
             out.searched.push_back(score);
             out.termsBefore.push_back(static_cast<std::uint32_t>(out.terms.size()));
-            for (int i = 0; i < TunableCount; ++i) {
+            for (int i = 0; i < weights; ++i) {
                 const int difference = sign * moved[static_cast<std::size_t>(i)]->evaluate(*board) - reached;
                 if (difference == 0)
                     continue;
@@ -84,28 +84,28 @@ double predicted(double score, double scale) { return 1.0 / (1.0 + std::exp(-sca
 
 } // namespace
 
-WeightVector weightVectorOf(const EvaluationParameters& weights)
+WeightVector weightVectorOf(const EvaluationParameters& weights, int count)
 {
-    WeightVector vector{};
-    for (int i = 0; i < TunableCount; ++i)
-        vector[static_cast<std::size_t>(i)] = weights.getTunable(i);
+    WeightVector vector(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        vector[static_cast<std::size_t>(i)] = weights.getNamedWeight(i);
     return vector;
 }
 
 EvaluationParameters weightsOf(const WeightVector& weights, const EvaluationParameters& base)
 {
     EvaluationParameters result = base;
-    for (int i = 0; i < TunableCount; ++i)
-        result.setTunable(i, weights[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        result.setNamedWeight(static_cast<int>(i), weights[i]);
     return result;
 }
 
 TraceFit::TraceFit(const std::vector<TuningPosition>& positions, const EvaluationParameters& reference,
-                   EvaluationRules rules, int threadCount)
-    : origin(weightVectorOf(reference)), threads(std::max(threadCount, 1))
+                   EvaluationRules rules, int weights, int threadCount)
+    : origin(weightVectorOf(reference, weights)), threads(std::max(threadCount, 1))
 {
     traceAll(
-        positions.size(), reference, rules, threads,
+        positions.size(), reference, rules, weights, threads,
         [&](std::size_t p, Board& board, float& result, float&) {
             unpackPosition(positions[p], board);
             result = positions[p].result * 0.5f;
@@ -114,11 +114,11 @@ TraceFit::TraceFit(const std::vector<TuningPosition>& positions, const Evaluatio
 }
 
 TraceFit::TraceFit(const std::vector<LabelledPosition>& positions, double blend, const EvaluationParameters& reference,
-                   EvaluationRules rules, int threadCount)
-    : origin(weightVectorOf(reference)), threads(std::max(threadCount, 1)), lambda(blend)
+                   EvaluationRules rules, int weights, int threadCount)
+    : origin(weightVectorOf(reference, weights)), threads(std::max(threadCount, 1)), lambda(blend)
 {
     traceAll(
-        positions.size(), reference, rules, threads,
+        positions.size(), reference, rules, weights, threads,
         [&](std::size_t p, Board& board, float& result, float& score) {
             const LabelledPosition& position = positions[p];
             board.loadFen(position.fen());
@@ -145,7 +145,7 @@ double TraceFit::sum(const std::function<double(std::size_t, std::size_t, Weight
 {
     const int parts = static_cast<int>(std::clamp<std::size_t>(size(), 1, static_cast<std::size_t>(threads)));
     std::vector<double> sums(static_cast<std::size_t>(parts), 0.0);
-    std::vector<WeightVector> gradients(static_cast<std::size_t>(parts), WeightVector{});
+    std::vector<WeightVector> gradients(static_cast<std::size_t>(parts), WeightVector(origin.size(), 0.0));
     const auto run = [&](int n) {
         const std::size_t begin = size() * static_cast<std::size_t>(n) / static_cast<std::size_t>(parts);
         const std::size_t end = size() * static_cast<std::size_t>(n + 1) / static_cast<std::size_t>(parts);
@@ -154,12 +154,12 @@ double TraceFit::sum(const std::function<double(std::size_t, std::size_t, Weight
     runOnThreads(parts, run);
     double total = 0.0;
     if (gradient)
-        gradient->fill(0.0);
+        gradient->assign(origin.size(), 0.0);
     for (int n = 0; n < parts; ++n) {
         total += sums[static_cast<std::size_t>(n)];
         if (gradient)
-            for (int i = 0; i < TunableCount; ++i)
-                (*gradient)[static_cast<std::size_t>(i)] += gradients[static_cast<std::size_t>(n)][static_cast<std::size_t>(i)];
+            for (std::size_t i = 0; i < origin.size(); ++i)
+                (*gradient)[i] += gradients[static_cast<std::size_t>(n)][i];
     }
     return total;
 }
@@ -209,18 +209,18 @@ WeightVector TraceFit::descend(WeightVector weights, double k, int epochs,
     // so weights that count rarely move as fast as common ones. A step of
     // about a centipawn, made smaller over the last half.
     constexpr double Rate = 1.0, Beta1 = 0.9, Beta2 = 0.999, Epsilon = 1e-12;
-    WeightVector momentum{}, velocity{}, gradient{};
+    WeightVector momentum(weights.size(), 0.0), velocity(weights.size(), 0.0), gradient;
     for (int epoch = 1; epoch <= epochs; ++epoch) {
         const double now = errorAndGradient(weights, k, &gradient);
         const double rate = epoch * 2 <= epochs ? Rate : Rate * 2.0 * (epochs - epoch + 1) / epochs;
-        for (int i = 0; i < TunableCount; ++i) {
-            const auto u = static_cast<std::size_t>(i);
+        for (std::size_t u = 0; u < weights.size(); ++u) {
+            const Tunable& named = namedWeight(static_cast<int>(u));
             momentum[u] = Beta1 * momentum[u] + (1 - Beta1) * gradient[u];
             velocity[u] = Beta2 * velocity[u] + (1 - Beta2) * gradient[u] * gradient[u];
             const double m = momentum[u] / (1 - std::pow(Beta1, epoch));
             const double v = velocity[u] / (1 - std::pow(Beta2, epoch));
-            weights[u] = std::clamp(weights[u] - rate * m / (std::sqrt(v) + Epsilon), double(tunables[i].low),
-                                    double(tunables[i].high));
+            weights[u] = std::clamp(weights[u] - rate * m / (std::sqrt(v) + Epsilon), double(named.low),
+                                    double(named.high));
         }
         afterEpoch(epoch, now);
     }

@@ -5,18 +5,19 @@
 #include "vrnchess/tuning/labelled_position.h"
 #include "vrnchess/tuning/tuning_positions.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace vrnchess {
 
-// The tunable weights as real numbers, in tunable order, while a fit moves them.
-using WeightVector = std::array<double, TunableCount>;
+// The first named weights (namedWeight) as real numbers, in their order,
+// while a fit moves them: the 35 tunables, or every weight of the extended
+// terms besides.
+using WeightVector = std::vector<double>;
 
-WeightVector weightVectorOf(const EvaluationParameters& weights);
-// `base` with the weights rounded and kept to their ranges (setTunable).
+WeightVector weightVectorOf(const EvaluationParameters& weights, int count);
+// `base` with the weights rounded and kept to their ranges (setNamedWeight).
 EvaluationParameters weightsOf(const WeightVector& weights, const EvaluationParameters& base);
 
 // The fit of the weights by gradient over a trace. Each position is
@@ -33,10 +34,12 @@ EvaluationParameters weightsOf(const WeightVector& weights, const EvaluationPara
 // its result. Points are predicted from a score s as 1 / (1 + 10^(-k s / 400)).
 class TraceFit {
 public:
+    // The first `weights` named weights are traced and fitted: TunableCount,
+    // or NamedWeightCount with the extended terms.
     TraceFit(const std::vector<TuningPosition>& positions, const EvaluationParameters& reference,
-             EvaluationRules rules, int threads);
+             EvaluationRules rules, int weights, int threads);
     TraceFit(const std::vector<LabelledPosition>& positions, double lambda, const EvaluationParameters& reference,
-             EvaluationRules rules, int threads);
+             EvaluationRules rules, int weights, int threads);
 
     std::size_t size() const { return results.size(); }
     // The counts the trace holds, over all positions (a count of 0 is not held).
