@@ -190,11 +190,6 @@ bool Search::extensionAllowed() const
 
 int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
 {
-    // What the node has found so far: nothing, an upper bound.
-    Bound bound = UpperBound;
-    Move best{};
-    bool foundPV = false;
-    bool mateThreat = false;
     // A node of the principal line, searched with an open window.
     const bool pvNode = beta - alpha > 1;
 
@@ -203,13 +198,8 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     const std::uint64_t key = board.key;
     if (ply >= MainSearchPlyLimit)
         return beta;
-
-    // Repetition: one earlier occurrence since the last irreversible ply is a draw.
-    if (ply != 0) {
-        for (int i = board.historyCount - 1; i >= 0 && !board.history[i].isIrreversible; --i)
-            if (board.history[i].hash == key)
-                return 0;
-    }
+    if (ply != 0 && repeatsEarlierPosition(board))
+        return 0;
 
     if (drawnByFiftyMoves(board))
         return 0;
@@ -236,31 +226,55 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             return score;
     }
 
+    Node node = assessNode(board, key, depth, alpha, beta, pvNode);
+    node.fiftyMoveDrawsBefore = fiftyMoveDrawsBefore;
+    if (failsHighBeforeMoves(board, node))
+        return beta;
+    return searchMoves(board, node);
+}
+
+bool Search::repeatsEarlierPosition(const Board& board) const
+{
+    // One earlier occurrence since the last irreversible ply is a draw.
+    for (int i = board.historyCount - 1; i >= 0 && !board.history[i].isIrreversible; --i)
+        if (board.history[i].hash == board.key)
+            return true;
+    return false;
+}
+
+Search::Node Search::assessNode(const Board& board, std::uint64_t key, int depth, int alpha, int beta, bool pvNode)
+{
+    Node node{key, depth, alpha, beta, pvNode};
     // Material for the null-move test, and whether the side to move is in check.
     countNonPawnMaterial(board);
-    const int side = board.sideToMove;
-    const bool inCheck = board.isAttacked(board.kingSquare[side], side);
+    node.inCheck = board.isAttacked(board.kingSquare[board.sideToMove], board.sideToMove);
 
     // The static score, for the pruning near the leaves of a null window.
-    const bool prunable = !pvNode && !inCheck && ply != 0;
+    node.prunable = !pvNode && !node.inCheck && ply != 0;
     const bool wantsStatic = (rules.reverseFutility && depth <= ReverseFutilityDepth)
                              || (rules.futilityPruning && depth <= FrontierDepth + 1); // IIR may take one off
     // The trend needs the score on the principal line too.
-    const bool scored = wantsStatic && !inCheck && ply != 0 && (prunable || rules.improvingTrend);
-    const int staticScore = scored ? staticEvaluation(board) : 0;
-    bool improving = true; // unknown counts as improving: it prunes no harder
+    const bool scored = wantsStatic && !node.inCheck && ply != 0 && (node.prunable || rules.improvingTrend);
+    node.staticScore = scored ? staticEvaluation(board) : 0;
     if (rules.improvingTrend) {
-        staticAtPly[ply] = scored ? staticScore : NoStaticScore;
+        staticAtPly[ply] = scored ? node.staticScore : NoStaticScore;
         if (scored && ply >= 2 && staticAtPly[ply - 2] != NoStaticScore)
-            improving = staticScore > staticAtPly[ply - 2];
+            node.improving = node.staticScore > staticAtPly[ply - 2];
     }
-    if (rules.reverseFutility && prunable && depth <= ReverseFutilityDepth && beta < MateFound
-        && beta > -MateFound && staticScore - ReverseFutilityMargin * (depth + !improving) >= beta)
-        return beta;
+    return node;
+}
+
+bool Search::failsHighBeforeMoves(Board& board, Node& node)
+{
+    const int depth = node.depth;
+    const int beta = node.beta;
+    if (rules.reverseFutility && node.prunable && depth <= ReverseFutilityDepth && beta < MateFound
+        && beta > -MateFound && node.staticScore - ReverseFutilityMargin * (depth + !node.improving) >= beta)
+        return true;
 
     // Null move: pass, and if a reduced search still fails high, trust it.
-    if (ply >= 2 && !inCheck && (board.historyCount == 0 || !board.history[board.historyCount - 1].isNullMove)
-        && nonPawnMaterial[side] > 1000) {
+    if (ply >= 2 && !node.inCheck && (board.historyCount == 0 || !board.history[board.historyCount - 1].isNullMove)
+        && nonPawnMaterial[board.sideToMove] > 1000) {
         board.makeNullMove();
         ++ply;
         const int reduced = depth <= 5 ? depth - 3 : depth - 4;
@@ -268,11 +282,15 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         board.unmakeMove();
         --ply;
         if (s >= beta)
-            return beta;
+            return true;
         if (s <= -5000)
-            mateThreat = true;
+            node.mateThreat = true;
     }
+    return false;
+}
 
+int Search::searchMoves(Board& board, Node& node)
+{
     // The moves in order; none is a mate or a stalemate.
     MoveList list;
     generateMoves(board, list);
@@ -281,28 +299,17 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     const int legalMoves = list.count;
     if (ply == 0 && !chosenRootMoves.empty())
         keepChosenMoves(list, chosenRootMoves);
-    // Under lazy ordering a first move from the line or the table is tried
-    // before the others are ranked, and they are picked best first as the
-    // loop reaches them: the first or a few moves often refute the position,
-    // and near the leaves the pruning drops most of the rest.
     int pickFrom = list.count; // from here on the loop picks the next move
-    std::uint64_t pickKeys[MoveListCapacity];
-    bool hasFirstMove;
-    if (rules.lazyOrdering) {
-        hasFirstMove = list.count == 1 || (list.count > 1 && bringFirstMoveToFront(list, ply, key));
-        pickFrom = hasFirstMove ? 1 : 0;
-    } else {
-        hasFirstMove = orderMoves(list, ply, key);
-    }
+    const bool hasFirstMove = orderForSearch(list, node.key, pickFrom);
     if (list.count == 0) {
-        const int s = inCheck ? ply - MateScore : 0;
-        storeResult(key, 12, s, Move{}, Exact);
+        const int s = node.inCheck ? ply - MateScore : 0;
+        storeResult(node.key, 12, s, Move{}, Exact);
         return s;
     }
 
     // In a parallel think, a move into a position another thread is on
     // waits until the others have been searched.
-    const bool deferring = busyPositions && depth >= BusyDepth + 1;
+    const bool deferring = busyPositions && node.depth >= BusyDepth + 1;
     struct Mark {
         BusyPositions* positions;
         std::uint64_t key;
@@ -311,22 +318,25 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             if (positions)
                 positions->leave(key);
         }
-    } const mark{busyPositions && depth >= BusyDepth && busyPositions->enter(key) ? busyPositions : nullptr, key};
+    } const mark{busyPositions && node.depth >= BusyDepth && busyPositions->enter(node.key) ? busyPositions : nullptr,
+                 node.key};
     std::uint8_t deferred[MoveListCapacity];
     int deferredCount = 0;
     // The quiet moves searched so far, which lose history when a later one refutes the position.
     std::uint8_t quietsSearched[MoveListCapacity];
     int quietCount = 0;
+    std::uint64_t pickKeys[MoveListCapacity];
     const FollowedMoves followed = followedMoves(board);
 
-    if (rules.internalReduction && !hasFirstMove && depth >= InternalReductionDepth)
-        --depth;
+    if (rules.internalReduction && !hasFirstMove && node.depth >= InternalReductionDepth)
+        --node.depth;
     // Quiet moves near the leaves that cannot be expected to raise alpha.
-    const bool frontier = prunable && !mateThreat && depth <= FrontierDepth;
-    const bool futile = rules.futilityPruning && frontier && staticScore + futilityMargin(depth) <= alpha;
+    const bool frontier = node.prunable && !node.mateThreat && node.depth <= FrontierDepth;
+    const bool futile = rules.futilityPruning && frontier && node.staticScore + futilityMargin(node.depth) <= node.alpha;
 
-    // Each move in turn, the first with the full window, the others with a
-    // null window around alpha and searched again when they beat it.
+    // What the node has found so far: nothing, an upper bound.
+    Move best{};
+    bool foundPV = false;
     for (int k = 0; k < list.count + deferredCount; ++k) {
         if (k == pickFrom)
             rankForPicking(board, list, pickFrom, pickKeys, followed);
@@ -336,7 +346,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
         const int i = secondLook ? deferred[k - list.count] : k;
         const Move m = list.moves[i];
         if (frontier && k > 0 && !m.isCapture && !m.isPromotion && !m.givesCheck && !isAdvancedPawnMove(m)
-            && (futile || (rules.lateMovePruning && k >= lateMoveCount(depth) / (improving ? 1 : 2))))
+            && (futile || (rules.lateMovePruning && k >= lateMoveCount(node.depth) / (node.improving ? 1 : 2))))
             continue;
         if (progress && ply == 0)
             progress->rootMove(m, k + 1, readClock());
@@ -348,63 +358,27 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
             deferred[deferredCount++] = static_cast<std::uint8_t>(i);
             continue;
         }
-
-        int extension = 0;
-        if (extensionAllowed()) {
-            if (inCheck || isAdvancedPawnMove(m) || mateThreat) {
-                extension = 1;
-            } else if (board.historyCount > 1) {
-                // Recapture after an even trade by value.
-                const Move& last = board.history[board.historyCount - 2].move;
-                if (last.isCapture && last.to == m.to && last.capturedType != 0
-                    && evaluation->pieceValues[last.capturedType] == evaluation->pieceValues[last.pieceType])
-                    extension = 1;
-            }
-            if (legalMoves == 1)
-                ++extension;
-        }
-        const int childDepth = depth + extension - 1;
-
-        // A late quiet move seldom beats the moves before it; a shallower
-        // null-window search shows it, and only a move that beats alpha there
-        // is searched as usual.
-        const bool quiet = !m.isCapture && !m.isPromotion;
-        const bool late = rules.lateMoveReductions && k >= LateMoveIndex && depth >= LateMoveDepth
-                          && extension == 0 && !inCheck && quiet && !m.givesCheck;
-        const int reduction = late ? lateMoveReductionOf(m, depth, k, pvNode, followed) : 0;
-        const bool reduced = reduction > 0;
-        int s = 0;
-        if (reduced)
-            s = -alphaBeta(board, std::max(childDepth - reduction, 1), -alpha - 1, -alpha);
-        if (reduced && s <= alpha) {
-            // refuted by the shallower search
-        } else if (!foundPV) {
-            s = -alphaBeta(board, childDepth, -beta, -alpha);
-        } else {
-            s = -alphaBeta(board, childDepth, -alpha - 1, -alpha);
-            if (s > alpha && s < beta)
-                s = -alphaBeta(board, childDepth, -beta, -alpha);
-        }
+        const int s = searchMove(board, m, k, extensionOf(board, m, node, legalMoves), node, foundPV, followed);
         board.unmakeMove();
         --ply;
 
-        if (s > alpha) {
+        const bool quiet = !m.isCapture && !m.isPromotion;
+        if (s > node.alpha) {
             best = m;
             foundPV = true;
-            alpha = s;
-            bound = Exact;
+            node.alpha = s;
             if (!rules.historyGravity)
-                context->history.scores[m.color][m.from][m.to] += depth;
+                context->history.scores[m.color][m.from][m.to] += node.depth;
             updatePV(m);
-            if (s >= beta) {
+            if (s >= node.beta) {
                 if (quiet) {
                     if (rules.killerMoves)
                         rememberKiller(m);
                     if (rules.historyGravity)
-                        rewardRefutation(list, m, quietsSearched, quietCount, depth, followed);
+                        rewardRefutation(list, m, quietsSearched, quietCount, node.depth, followed);
                 }
-                if (fiftyMoveDraws == fiftyMoveDrawsBefore)
-                    storeResult(key, depth, s, m, LowerBound);
+                if (node.fiftyMoveDrawsBefore == fiftyMoveDraws)
+                    storeResult(node.key, node.depth, s, m, LowerBound);
                 return s;
             }
             if (ply == 0) {
@@ -417,9 +391,68 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     }
 
     // Every move searched: alpha, exact when a move raised it.
-    if (fiftyMoveDraws == fiftyMoveDrawsBefore)
-        storeResult(key, depth, alpha, bound == Exact ? best : Move{}, bound);
-    return alpha;
+    if (node.fiftyMoveDrawsBefore == fiftyMoveDraws)
+        storeResult(node.key, node.depth, node.alpha, foundPV ? best : Move{}, foundPV ? Exact : UpperBound);
+    return node.alpha;
+}
+
+bool Search::orderForSearch(MoveList& list, std::uint64_t key, int& pickFrom)
+{
+    // Under lazy ordering a first move from the line or the table is tried
+    // before the others are ranked, and they are picked best first as the
+    // loop reaches them: the first or a few moves often refute the position,
+    // and near the leaves the pruning drops most of the rest.
+    if (!rules.lazyOrdering)
+        return orderMoves(list, ply, key);
+    const bool hasFirstMove = list.count == 1 || (list.count > 1 && bringFirstMoveToFront(list, ply, key));
+    pickFrom = hasFirstMove ? 1 : 0;
+    return hasFirstMove;
+}
+
+int Search::extensionOf(const Board& board, const Move& m, const Node& node, int legalMoves) const
+{
+    if (!extensionAllowed())
+        return 0;
+    int extension = 0;
+    if (node.inCheck || isAdvancedPawnMove(m) || node.mateThreat) {
+        extension = 1;
+    } else if (board.historyCount > 1) {
+        // Recapture after an even trade by value.
+        const Move& last = board.history[board.historyCount - 2].move;
+        if (last.isCapture && last.to == m.to && last.capturedType != 0
+            && evaluation->pieceValues[last.capturedType] == evaluation->pieceValues[last.pieceType])
+            extension = 1;
+    }
+    if (legalMoves == 1)
+        ++extension;
+    return extension;
+}
+
+int Search::searchMove(Board& board, const Move& m, int index, int extension, const Node& node, bool foundPV,
+                       const FollowedMoves& followed)
+{
+    const int childDepth = node.depth + extension - 1;
+    const int alpha = node.alpha;
+    const int beta = node.beta;
+    // A late quiet move seldom beats the moves before it; a shallower
+    // null-window search shows it, and only a move that beats alpha there
+    // is searched as usual.
+    const bool late = rules.lateMoveReductions && index >= LateMoveIndex && node.depth >= LateMoveDepth
+                      && extension == 0 && !node.inCheck && !m.isCapture && !m.isPromotion && !m.givesCheck;
+    const int reduction = late ? lateMoveReductionOf(m, node.depth, index, node.pvNode, followed) : 0;
+    if (reduction > 0) {
+        const int s = -alphaBeta(board, std::max(childDepth - reduction, 1), -alpha - 1, -alpha);
+        if (s <= alpha)
+            return s;
+    }
+    // The first move with the full window, the others with a null window
+    // around alpha and searched again when they beat it.
+    if (!foundPV)
+        return -alphaBeta(board, childDepth, -beta, -alpha);
+    const int s = -alphaBeta(board, childDepth, -alpha - 1, -alpha);
+    if (s > alpha && s < beta)
+        return -alphaBeta(board, childDepth, -beta, -alpha);
+    return s;
 }
 
 bool Search::tableCutOff(Board& board, std::uint64_t key, int depth, int alpha, int beta, int& score)

@@ -180,6 +180,46 @@ private:
     // A move of the line: made, counted, and the deepest ply noted.
     void makeChildMove(Board& board, const Move& move);
     bool extensionAllowed() const;
+
+    // What a node of the main search knows of its position before its moves.
+    struct Node {
+        std::uint64_t key;
+        // Less a ply under the internal reduction, once the moves are known.
+        int depth;
+        int alpha;
+        int beta;
+        bool pvNode;
+        bool inCheck = false;
+        // A null window, not in check, below the root: the static pruning applies.
+        bool prunable = false;
+        // Taken only where a pruning rule will look at it; else 0.
+        int staticScore = 0;
+        // Unknown counts as improving: it prunes no harder.
+        bool improving = true;
+        // The null move's reply mates: the node's moves are extended.
+        bool mateThreat = false;
+        // fiftyMoveDraws as the node began: a score that such a draw went
+        // into holds at this count only, and stays out of the table.
+        std::uint64_t fiftyMoveDrawsBefore = 0;
+    };
+    // The steps of alphaBeta below the table's cut-off, in order.
+    bool repeatsEarlierPosition(const Board& board) const;
+    Node assessNode(const Board& board, std::uint64_t key, int depth, int alpha, int beta, bool pvNode);
+    // Reverse futility and the null move: true when the node fails high
+    // without a move of its own; a mate threat found is noted in `node`.
+    bool failsHighBeforeMoves(Board& board, Node& node);
+    // Every move in turn, the result stored; alpha or a fail-high's score.
+    int searchMoves(Board& board, Node& node);
+    // The node's moves ordered as its rules say; true when a move from the
+    // line or the table came first. Under lazy ordering `pickFrom` is where
+    // the loop starts to pick the best of the moves left.
+    bool orderForSearch(MoveList& list, std::uint64_t key, int& pickFrom);
+    // The plies a move (made on `board`) is searched deeper by.
+    int extensionOf(const Board& board, const Move& m, const Node& node, int legalMoves) const;
+    // The score of the move made on `board`, from its child's search:
+    // reduced first when it is late, then with the full or a null window.
+    int searchMove(Board& board, const Move& m, int index, int extension, const Node& node, bool foundPV,
+                   const FollowedMoves& followed);
     void rememberKiller(const Move& move);
     // The previous best line's move (or the hash move) to the front of the
     // list; false, with the list as it was, where there is none.
