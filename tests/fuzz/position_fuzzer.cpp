@@ -139,7 +139,7 @@ void checkSearchLine(Board& b, Search& search, MoveList& expected)
     search.context->random.seed(1);
     for (int depth = 1; depth <= 2; ++depth) {
         search.searchRoot(b, depth, -MateScore, MateScore, readClock() + 60000);
-        if (search.cutOff)
+        if (search.iterationAborted())
             finding(b, "a two-ply search ran out of a minute");
         if (!(Snapshot(b) == before))
             finding(b, "the search did not restore the board");

@@ -101,7 +101,7 @@ TEST(EngineReply, FiftyMovesWithoutProgressEndTheGameBeforeOrByTheMove)
     // The hundredth ply is the engine's: any move it makes reaches the rule,
     // also when the clock cuts the think off in its first iterations.
     const Move move = engine->think(0, 40);
-    EXPECT_EQ(engine->mainSearch().cutOff, 1);
+    EXPECT_TRUE(engine->mainSearch().iterationAborted());
     EXPECT_FALSE(move.isNone());
     EXPECT_EQ(engine->gameState, DrawByFiftyMoveRule) << moveToText(move);
 

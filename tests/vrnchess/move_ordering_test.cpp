@@ -215,7 +215,7 @@ TEST_F(OrderMovesTest, FirstIterationIsTheSortAlone)
     search->iterationDepth = 1;
     search->orderMoves(list, 1, board.key);
     EXPECT_EQ(front(), "e4d5"); // the capture leads
-    EXPECT_EQ(search->followingPV, 1);
+    EXPECT_TRUE(search->followingLine());
 }
 
 TEST_F(OrderMovesTest, HashMoveLeadsOffTheBestLine)
@@ -224,7 +224,7 @@ TEST_F(OrderMovesTest, HashMoveLeadsOffTheBestLine)
     search->iterationDepth = 3;
     search->bestLine[0] = Move{}; // a1a1: not on the line any more
     search->orderMoves(list, 1, board.key);
-    EXPECT_EQ(search->followingPV, 0);
+    EXPECT_FALSE(search->followingLine());
     EXPECT_EQ(front(), "g1f3");
     EXPECT_EQ(list.moves[0].value, 0);
     EXPECT_EQ(moveToText(list.moves[1]), "e4d5"); // the rest keeps its order
@@ -244,10 +244,11 @@ TEST_F(OrderMovesTest, OnTheLineTheLineMoveLeadsAndTheHashMoveIsIgnored)
     storeHashMove("g1f3");
     search->iterationDepth = 3;
     search->bestLine[0] = moveFromText(board, "e1d2");
-    search->principalVariation[0][0] = search->bestLine[0];
+    search->ply = 0; // the root has played the line's first move
+    search->updatePV(search->bestLine[0]);
     search->bestLine[1] = moveFromText(board, "g1h3");
     search->orderMoves(list, 1, board.key);
-    EXPECT_EQ(search->followingPV, 1);
+    EXPECT_TRUE(search->followingLine());
     EXPECT_EQ(front(), "g1h3");
 
     // On the line but the line's move is not in the list: the sort stands.

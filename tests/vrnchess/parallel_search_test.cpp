@@ -245,7 +245,7 @@ TEST(ParallelSearchThreads, GarbageAndForeignEntriesNeverYieldAnIllegalMove)
                 ASSERT_TRUE(isLegalIn(board, search.bestLine[0])) << "depth " << depth;
                 // An exact foreign entry one ply down, taken, would end the line
                 // after the root move: the table's move matches nothing there.
-                const int length = search.pvSearchedLength[0];
+                const int length = search.searchedLineEnd(0);
                 EXPECT_EQ(legalLineLength(board, search.bestLine, length), length) << "depth " << depth;
                 EXPECT_EQ(search.bestLineShown, length) << "depth " << depth;
             }
@@ -353,7 +353,7 @@ TEST(ParallelSearchThreads, BusyMarksDeferMovesButNeverDropThem)
         stopped.busyPositions = &busy;
         stopped.stopRequested.store(true);
         stopped.searchRoot(board, 6, -AspirationWindow::Full, AspirationWindow::Full, INT64_MAX);
-        EXPECT_TRUE(stopped.cutOff);
+        EXPECT_TRUE(stopped.iterationAborted());
         EXPECT_FALSE(busy.anyMarked());
     }
 }

@@ -262,14 +262,14 @@ TEST_F(SearchTest, ACutIterationKeepsItsFirstSearchedMoveOnlyUnderTheScalingRule
         search->rules = rules;
         load("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
         search->searchRoot(*board, 2, -MateScore, MateScore, readClock() + 1000000);
-        ASSERT_EQ(search->cutOff, 0);
+        ASSERT_FALSE(search->iterationAborted());
         const Move before = search->bestLine[0];
 
         StopAtSecondRootMove stopper(*search);
         search->progress = &stopper;
         search->searchRoot(*board, 5, -MateScore, MateScore, readClock() + 1000000);
         search->progress = nullptr;
-        EXPECT_EQ(search->cutOff, 1);
+        EXPECT_TRUE(search->iterationAborted());
         ASSERT_GE(stopper.moves.size(), 2u);
         EXPECT_EQ(board->historyCount, 0);
         if (rules.keepCutIteration) {
@@ -281,8 +281,8 @@ TEST_F(SearchTest, ACutIterationKeepsItsFirstSearchedMoveOnlyUnderTheScalingRule
                 complete.push_back(moveToText(stopper.moves[i]));
             EXPECT_NE(std::find(complete.begin(), complete.end(), moveToText(search->bestLine[0])), complete.end())
                 << moveToText(search->bestLine[0]);
-            EXPECT_EQ(search->bestLine[0].value, search->rootScore);
-            EXPECT_TRUE(search->rootRaised);
+            EXPECT_EQ(search->bestLine[0].value, search->rootScore());
+            EXPECT_TRUE(search->rootRaised());
         } else {
             EXPECT_EQ(search->bestLine[0], before) << "the classic search drops the cut iteration";
         }
@@ -402,7 +402,7 @@ TEST_F(SearchTest, RootIterationLeavesTheBoardAndKeepsTheLine)
     // Out of time at once: the board is back at the root, the line unchanged.
     const Move before = search->bestLine[0];
     search->searchRoot(*board, 6, -MateScore, MateScore, readClock() - 1);
-    EXPECT_EQ(search->cutOff, 1);
+    EXPECT_TRUE(search->iterationAborted());
     EXPECT_EQ(board->toFen(), fen);
     EXPECT_EQ(search->bestLine[0].from, before.from);
     EXPECT_EQ(search->bestLine[0].to, before.to);

@@ -269,7 +269,7 @@ TEST(Think, DeadlineKeepsTheLastCompletedIteration)
     const std::string fen = engine->position().toFen();
     engine->gameState = DrawByRepetition; // stale: a think cut off by the clock still decides
     const Move move = engine->think(150, 40);
-    EXPECT_EQ(engine->mainSearch().cutOff, 1);
+    EXPECT_TRUE(engine->mainSearch().iterationAborted());
     EXPECT_EQ(engine->gameState, InProgress);
     EXPECT_GE(engine->depthReached, 2);
     EXPECT_LT(engine->depthReached, 40);

@@ -130,7 +130,7 @@ void HelperPool::offer(const Search& search)
         return;
     kept.depth = depth;
     kept.score = search.bestLine[0].value;
-    kept.selectiveDepth = search.selectiveDepth;
+    kept.selectiveDepth = search.selectiveDepth();
     kept.lineLength = search.bestLineLength;
     kept.lineShown = search.bestLineShown;
     std::copy(search.bestLine, search.bestLine + MaxPly, kept.line);

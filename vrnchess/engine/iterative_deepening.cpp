@@ -44,7 +44,7 @@ void deepen(Search& search, Board& root, HelperPool* pool, const DeepeningLimits
         if (!completedElsewhere)
             search.searchRoot(root, depth, alpha, beta, deadline);
         HelperPool::Iteration done;
-        if (completedElsewhere || search.overtaken)
+        if (completedElsewhere || search.overtaken())
             done = pool->completed(depth);
         IterationOutcome outcome;
         outcome.adopted = done.depth != 0;
@@ -54,8 +54,8 @@ void deepen(Search& search, Board& root, HelperPool* pool, const DeepeningLimits
         }
         outcome.depth = depth;
         outcome.score = search.bestLine[0].value;
-        outcome.selectiveDepth = outcome.adopted ? done.selectiveDepth : search.selectiveDepth;
-        outcome.cutOff = !outcome.adopted && search.cutOff;
+        outcome.selectiveDepth = outcome.adopted ? done.selectiveDepth : search.selectiveDepth();
+        outcome.cutOff = !outcome.adopted && search.iterationAborted();
         outcome.bound = outcome.adopted          ? Exact
                         : outcome.score <= alpha ? UpperBound
                         : outcome.score >= beta  ? LowerBound

@@ -26,7 +26,7 @@ void keep(const Search& search, FoundLine& line)
     line.length = search.bestLineLength;
     line.shown = search.bestLineShown;
     line.score = search.bestLine[0].value;
-    line.selectiveDepth = search.selectiveDepth;
+    line.selectiveDepth = search.selectiveDepth();
 }
 
 void load(const FoundLine& line, Search& search)
@@ -88,7 +88,7 @@ void deepenLines(Search& search, Board& root, int lineCount, const DeepeningLimi
             if (follow != previous.end())
                 load(*follow, search);
             search.searchRoot(root, depth, -AspirationWindow::Full, AspirationWindow::Full, deadline);
-            if (search.cutOff) {
+            if (search.iterationAborted()) {
                 cutOff = true;
                 break;
             }
@@ -103,7 +103,7 @@ void deepenLines(Search& search, Board& root, int lineCount, const DeepeningLimi
             outcome.depth = depth;
             outcome.score = search.bestLine[0].value;
             outcome.cutOff = true;
-            outcome.selectiveDepth = search.selectiveDepth;
+            outcome.selectiveDepth = search.selectiveDepth();
             outcome.lineNumber = 1;
             duties.goOn(outcome);
             return;

@@ -30,7 +30,7 @@ public:
                                             outcome.adopted ? 0 : s.nodes, engine.thinkNodes(),
                                             outcome.selectiveDepth, s.bestLine,
                                             std::min<int>(s.bestLineShown, MaxPly), outcome.cutOff, outcome.bound,
-                                            outcome.lineNumber, outcome.cutOff && s.keptCutLine});
+                                            outcome.lineNumber, outcome.cutOff && s.keptCutLine()});
         // Only a completed depth tells what the move is; of several lines, the best.
         if (!outcome.cutOff && outcome.bound == Exact && outcome.lineNumber <= 1)
             clock.record(s.bestLine[0], outcome.score);

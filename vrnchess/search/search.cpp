@@ -92,36 +92,36 @@ std::int64_t readClock()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-Search::Search(PlayContext& line, const EvaluationParameters& parameters, std::uint32_t tableSlots)
-    : context(&line), evaluation(std::make_unique<Evaluation>(parameters)),
+Search::Search(PlayContext& play, const EvaluationParameters& parameters, std::uint32_t tableSlots)
+    : context(&play), evaluation(std::make_unique<Evaluation>(parameters)),
       table(tableSlots)
 {
     for (int p = 0; p < MaxPly; ++p)
-        pvLength[p] = pvSearchedLength[p] = p;
+        iteration.pvLength[p] = iteration.pvSearchedLength[p] = p;
 }
 
 void Search::updatePV(const Move& move)
 {
-    Move* row = principalVariation[ply];
+    Move* row = iteration.principalVariation[ply];
     row[ply] = move;
     if (ply + 1 >= MaxPly) {
-        pvLength[ply] = pvSearchedLength[ply] = ply + 1;
+        iteration.pvLength[ply] = iteration.pvSearchedLength[ply] = ply + 1;
         return;
     }
-    const Move* below = principalVariation[ply + 1];
-    const int end = pvLength[ply + 1];
+    const Move* below = iteration.principalVariation[ply + 1];
+    const int end = iteration.pvLength[ply + 1];
     for (int c = ply + 1; c < end; ++c)
         row[c] = below[c];
-    pvLength[ply] = end;
-    pvSearchedLength[ply] = pvSearchedLength[ply + 1];
+    iteration.pvLength[ply] = end;
+    iteration.pvSearchedLength[ply] = iteration.pvSearchedLength[ply + 1];
 }
 
 void Search::countNonPawnMaterial(const Board& board)
 {
     for (int color : {White, Black}) {
-        nonPawnMaterial[color] = 0;
+        iteration.nonPawnMaterial[color] = 0;
         for (int type = Knight; type <= King; ++type)
-            nonPawnMaterial[color] += std::popcount(board.pieces(color, type)) * evaluation->pieceValues[type];
+            iteration.nonPawnMaterial[color] += std::popcount(board.pieces(color, type)) * evaluation->pieceValues[type];
     }
 }
 
@@ -133,20 +133,20 @@ void Search::makeChildMove(Board& board, const Move& move)
     // In every node kind, the quiescence search's too, so within 1024 moves.
     if ((nodes & 1023) == 0)
         testLimits();
-    if (ply > selectiveDepth)
-        selectiveDepth = ply;
+    if (ply > iteration.selectiveDepth)
+        iteration.selectiveDepth = ply;
 }
 
 void Search::testLimits()
 {
     publishedNodes.store(totalNodes + nodes, std::memory_order_relaxed);
     if (stopOrNodeLimit()) {
-        cutOff = 1;
+        iteration.aborted = true;
         throw OutOfTime{};
     }
     if (completedDepth && completedDepth->load(std::memory_order_relaxed) >= iterationDepth) {
-        overtaken = 1;
-        cutOff = 1;
+        iteration.overtaken = true;
+        iteration.aborted = true;
         throw OutOfTime{};
     }
     const std::int64_t now = testClock();
@@ -160,7 +160,7 @@ std::int64_t Search::testClock()
 {
     const std::int64_t now = readClock();
     if (now >= deadline && !deadlineHeld.load(std::memory_order_relaxed)) {
-        cutOff = 1;
+        iteration.aborted = true;
         throw OutOfTime{};
     }
     return now;
@@ -194,7 +194,7 @@ int Search::alphaBeta(Board& board, int depth, int alpha, int beta)
     const bool pvNode = beta - alpha > 1;
 
     // The node's line starts empty; the deepest ply opens no node.
-    pvLength[ply] = pvSearchedLength[ply] = ply;
+    iteration.pvLength[ply] = iteration.pvSearchedLength[ply] = ply;
     const std::uint64_t key = board.key;
     if (ply >= MainSearchPlyLimit)
         return beta;
@@ -257,9 +257,9 @@ Search::Node Search::assessNode(const Board& board, std::uint64_t key, int depth
     const bool scored = wantsStatic && !node.inCheck && ply != 0 && (node.prunable || rules.improvingTrend);
     node.staticScore = scored ? staticEvaluation(board) : 0;
     if (rules.improvingTrend) {
-        staticAtPly[ply] = scored ? node.staticScore : NoStaticScore;
-        if (scored && ply >= 2 && staticAtPly[ply - 2] != NoStaticScore)
-            node.improving = node.staticScore > staticAtPly[ply - 2];
+        iteration.staticAtPly[ply] = scored ? node.staticScore : NoStaticScore;
+        if (scored && ply >= 2 && iteration.staticAtPly[ply - 2] != NoStaticScore)
+            node.improving = node.staticScore > iteration.staticAtPly[ply - 2];
     }
     return node;
 }
@@ -274,7 +274,7 @@ bool Search::failsHighBeforeMoves(Board& board, Node& node)
 
     // Null move: pass, and if a reduced search still fails high, trust it.
     if (ply >= 2 && !node.inCheck && (board.historyCount == 0 || !board.history[board.historyCount - 1].isNullMove)
-        && nonPawnMaterial[board.sideToMove] > 1000) {
+        && iteration.nonPawnMaterial[board.sideToMove] > 1000) {
         board.makeNullMove();
         ++ply;
         const int reduced = depth <= 5 ? depth - 3 : depth - 4;
@@ -382,8 +382,8 @@ int Search::searchMoves(Board& board, Node& node)
                 return s;
             }
             if (ply == 0) {
-                rootRaised = true;
-                rootScore = s;
+                iteration.rootRaised = true;
+                iteration.rootScore = s;
             }
         }
         if (quiet)
@@ -488,7 +488,7 @@ bool Search::tableCutOff(Board& board, std::uint64_t key, int depth, int alpha, 
         // Only the table's move belongs to this position, and not even that
         // when the entry holds none (a mate or stalemate is stored without
         // one).
-        pvSearchedLength[ply] = tableMove.isNone() ? ply : ply + 1;
+        iteration.pvSearchedLength[ply] = tableMove.isNone() ? ply : ply + 1;
     }
     score = entry.score;
     return true;
@@ -496,7 +496,7 @@ bool Search::tableCutOff(Board& board, std::uint64_t key, int depth, int alpha, 
 
 int Search::quiesce(Board& board, int alpha, int beta)
 {
-    pvLength[ply] = pvSearchedLength[ply] = ply;
+    iteration.pvLength[ply] = iteration.pvSearchedLength[ply] = ply;
     if (drawnByFiftyMoves(board))
         return 0;
     if (rules.quiescenceTable && !(rules.principalLineSearched && beta - alpha > 1)) {
@@ -573,14 +573,14 @@ Bound Search::tableBound(const Board& board, int& score)
 int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_t rootDeadline)
 {
     ply = 0;
-    selectiveDepth = 0;
+    iteration.selectiveDepth = 0;
     nodes = 0;
-    staticAtPly[0] = NoStaticScore;
+    iteration.staticAtPly[0] = NoStaticScore;
     iterationDepth = depth;
-    cutOff = 0;
-    overtaken = 0;
-    rootRaised = false;
-    keptCutLine = false;
+    iteration.aborted = false;
+    iteration.overtaken = false;
+    iteration.rootRaised = false;
+    iteration.keptCutLine = false;
     deadline = rootDeadline;
     int s = 0;
     try {
@@ -596,9 +596,9 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
         // A root move searched in full inside the window is better than the
         // last iteration's estimate of its best, so it is kept (not when
         // another thread's iteration overtook this one: that one is taken).
-        if (rules.keepCutIteration && rootRaised && !overtaken) {
-            keepRootLine(board, rootScore);
-            keptCutLine = true;
+        if (rules.keepCutIteration && iteration.rootRaised && !iteration.overtaken) {
+            keepRootLine(board, iteration.rootScore);
+            iteration.keptCutLine = true;
         }
         totalNodes += nodes;
         publishedNodes.store(totalNodes, std::memory_order_relaxed);
@@ -608,7 +608,7 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
     // A root where no move raised alpha (every move loses to a mate the
     // quiescence search scores flat) leaves row 0 from an older search:
     // keep the previous line's move, which belongs to this position.
-    if (pvLength[0] > 0)
+    if (iteration.pvLength[0] > 0)
         keepRootLine(board, s);
     bestLine[0].value = static_cast<std::int16_t>(s);
     totalNodes += nodes;
@@ -620,9 +620,9 @@ int Search::searchRoot(Board& board, int depth, int alpha, int beta, std::int64_
 void Search::keepRootLine(Board& board, int score)
 {
     for (int c = 0; c < MaxPly; ++c)
-        bestLine[c] = principalVariation[0][c];
-    bestLineLength = pvLength[0];
-    bestLineShown = legalLineLength(board, bestLine, pvSearchedLength[0]);
+        bestLine[c] = iteration.principalVariation[0][c];
+    bestLineLength = iteration.pvLength[0];
+    bestLineShown = legalLineLength(board, bestLine, iteration.pvSearchedLength[0]);
     bestLine[0].value = static_cast<std::int16_t>(score);
 }
 
@@ -755,7 +755,7 @@ void Search::pickNext(MoveList& list, int next, std::uint64_t* keys)
 
 bool Search::bringFirstMoveToFront(MoveList& list, int atPly, std::uint64_t key)
 {
-    followingPV = 1;
+    iteration.followingLine = true;
     if (iterationDepth <= 1)
         return false;
 
@@ -768,13 +768,13 @@ bool Search::bringFirstMoveToFront(MoveList& list, int atPly, std::uint64_t key)
     // Still on the previous iteration's line while row 0 agrees with it.
     for (int i = 0; i < atPly; ++i) {
         const Move& a = bestLine[i];
-        const Move& b = principalVariation[0][i];
+        const Move& b = iteration.principalVariation[0][i];
         if (a.from != b.from || a.to != b.to || (a.from == 0 && a.to == 0)) {
-            followingPV = 0;
+            iteration.followingLine = false;
             break;
         }
     }
-    if (followingPV) {
+    if (iteration.followingLine) {
         const Move& next = bestLine[atPly];
         for (int j = 0; j < list.count; ++j)
             if (list.moves[j].from == next.from && list.moves[j].to == next.to) {

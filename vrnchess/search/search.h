@@ -40,22 +40,22 @@ std::int64_t readClock();
 class alignas(64) Search {
 public:
     // A table of `tableSlots` slots (a power of two; 0 for a search that
-    // keeps nothing of its own, as on a shared table), in the line of play
-    // `line`.
-    Search(PlayContext& line, const EvaluationParameters& parameters,
+    // keeps nothing of its own, as on a shared table), for the play context
+    // `play`.
+    Search(PlayContext& play, const EvaluationParameters& parameters,
            std::uint32_t tableSlots = HashTable::DefaultEntryCount);
     int alphaBeta(Board& board, int depth, int alpha, int beta);
     int quiesce(Board& board, int alpha, int beta);
     // One iteration; an iteration cut off (by the deadline, a stop, the node
-    // limit or overtaking) returns with cutOff set, the board back at the
+    // limit or overtaking) returns iterationAborted(), the board back at the
     // root and bestLine untouched (under rules.keepCutIteration: the line of
     // the best root move it has searched in full, if any).
     int searchRoot(Board& board, int depth, int alpha, int beta, std::int64_t deadline);
 
-    // The line of play the search belongs to: its history is raised and its
-    // generator breaks the move order's ties. Not owned: whoever plays the
-    // line owns it (see PlayContext); an Engine points it at the line of the
-    // thread each think runs on.
+    // The play context the search belongs to: its history is raised and its
+    // generator breaks the move order's ties. Not owned: whoever plays owns
+    // it (see PlayContext); an Engine points it at the context of the thread
+    // each think runs on.
     PlayContext* context;
 
     // Sort, then (under rules.killerMoves) bring the ply's killer moves to
@@ -75,6 +75,40 @@ public:
     // quiet moves that the sort left after the captures and checks.
     void promoteKillers(Move* moves, int count, int atPly) const;
 
+    // The principal variation of the last iteration: row 0 of the triangular
+    // table as it completed (see below), the line the next iteration's move
+    // order follows and the think reports:
+    //  - bestLineLength: the moves the order follows;
+    //  - bestLineShown: the moves a thinking line shows, those the search
+    //    found itself, cut at the first that is not legal where it stands.
+    // Both are kept (and adopted) together with bestLine.
+    Move bestLine[MaxPly];
+    std::int32_t bestLineLength = 0;
+    std::int32_t bestLineShown = 0;
+
+    // What the last iteration left, for its think: whether it ended before
+    // its result (at the deadline, a stop request, the node limit or
+    // overtaken), whether it was overtaken by another thread's deeper one,
+    // whether it kept its root move all the same (keepCutIteration), and
+    // its deepest ply.
+    bool iterationAborted() const { return iteration.aborted; }
+    bool overtaken() const { return iteration.overtaken; }
+    bool keptCutLine() const { return iteration.keptCutLine; }
+    int selectiveDepth() const { return iteration.selectiveDepth; }
+    // Whether a root move of it has raised alpha, and the score it raised
+    // it to: what an iteration cut off still found.
+    bool rootRaised() const { return iteration.rootRaised; }
+    int rootScore() const { return iteration.rootScore; }
+    // Whether the last ordering at a ply below the root was still on the
+    // previous iteration's line.
+    bool followingLine() const { return iteration.followingLine; }
+    // The part of row `atPly` of the line table that its node's own search
+    // found (see IterationState).
+    int searchedLineEnd(int atPly) const { return iteration.pvSearchedLength[atPly]; }
+
+private:
+    // What an iteration owns: set up by searchRoot, written by every node.
+    //
     // The lines, and their four lengths. Each node at ply p writes its best
     // line into row p of the triangular table, from column p on:
     //  - pvLength[p] ends the row: the node's move and the row below it;
@@ -83,30 +117,33 @@ public:
     //    through pvLength, whatever the row below still holds from another
     //    node; the move ordering reads those columns as they are, so the
     //    line shown is cut here instead of in the table.
-    // Each completed iteration copies row 0 to bestLine, the line the next
-    // iteration's move order follows and the think reports:
-    //  - bestLineLength is pvLength[0] then: the moves the order follows;
-    //  - bestLineShown is pvSearchedLength[0] then, cut further at the first
-    //    move that is not legal where it stands: the moves a thinking line
-    //    shows. Both are kept (and adopted) together with bestLine.
-    Move principalVariation[MaxPly][MaxPly];
-    std::int32_t pvLength[MaxPly];
-    std::int32_t pvSearchedLength[MaxPly];
-    Move bestLine[MaxPly];
-    std::int32_t bestLineLength = 0;
-    std::int32_t bestLineShown = 0;
+    // Each completed iteration copies row 0 to bestLine, pvLength[0] to
+    // bestLineLength and pvSearchedLength[0] to bestLineShown.
+    struct IterationState {
+        Move principalVariation[MaxPly][MaxPly];
+        std::int32_t pvLength[MaxPly];
+        std::int32_t pvSearchedLength[MaxPly];
+        // Under rules.improvingTrend: per ply of the current line, its
+        // position's static score; NoStaticScore where none was taken.
+        std::int32_t staticAtPly[MaxPly] = {};
+        std::int32_t nonPawnMaterial[2] = {0, 0};
+        bool followingLine = false;
+        bool aborted = false;
+        bool overtaken = false;
+        bool rootRaised = false;
+        bool keptCutLine = false;
+        std::int32_t rootScore = 0;
+        std::int32_t selectiveDepth = 0;
+    } iteration;
+    static constexpr std::int32_t NoStaticScore = -2 * MateScore;
+
+public:
     // Under rules.killerMoves: per ply, the last two quiet moves (newest
     // first) that made a position there fail high; a no-move where none.
     // Kept from one iteration and one think to the next: a killer counts
     // only where it is one of the position's own moves.
     Move killers[MaxPly][2];
-    // Under rules.improvingTrend: per ply of the current line, its
-    // position's static score; NoStaticScore where none was taken.
-    static constexpr std::int32_t NoStaticScore = -2 * MateScore;
-    std::int32_t staticAtPly[MaxPly] = {};
     SearchRules rules = SearchRules::classic();
-    std::int8_t followingPV = 0;
-    std::int32_t nonPawnMaterial[2] = {0, 0};
     std::int32_t iterationDepth = 0;
     std::unique_ptr<Evaluation> evaluation;
     // While set, the static scores come from the network instead; the
@@ -127,9 +164,8 @@ public:
     std::atomic<bool> stopRequested{false};
     // In a parallel think, the deepest iteration that any of its threads has
     // completed. An iteration that is not deeper has nothing left to find:
-    // it ends as at a stop, with `overtaken` set.
+    // it ends as at a stop, overtaken().
     const std::atomic<int>* completedDepth = nullptr;
-    std::int8_t overtaken = 0;
     // In a parallel think, the positions its threads are on; not owned.
     BusyPositions* busyPositions = nullptr;
     // Moves made by the think (totalNodes) after which it ends as at the
@@ -138,21 +174,11 @@ public:
     // The root searches only these of its moves (see keepChosenMoves);
     // empty: all of them.
     std::vector<Move> chosenRootMoves;
-    // The last iteration ended before its result: at the deadline, at a stop
-    // request, at the node limit or overtaken.
-    std::int8_t cutOff = 0;
     // Told of the search's progress while set; not owned. Costs a clock
     // reading per root move.
     SearchProgress* progress = nullptr;
     std::int64_t nextProgress = 0;
     std::int32_t ply = 0;
-    // Whether a root move of the current iteration has raised alpha, and
-    // the score it raised it to: what an iteration cut off still found.
-    bool rootRaised = false;
-    // The iteration was cut off and its root move kept all the same.
-    bool keptCutLine = false;
-    std::int32_t rootScore = 0;
-    std::int32_t selectiveDepth = 0;
     // Positions scored as drawn by the fifty-move rule: a node that sees the
     // count rise while it searches keeps its score out of the table.
     std::uint64_t fiftyMoveDraws = 0;
