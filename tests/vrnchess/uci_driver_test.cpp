@@ -1890,8 +1890,10 @@ TEST(UciMultiPvThreads, OneLineShowsNoMultipvAndSeveralThreadsShowEveryLine)
 // A search of a position the table already holds from a deeper search
 // before (as when a GUI restarts its analysis after a MultiPV change) shows
 // lines about as deep as each depth: every exact line of depth 8 or more has
-// at least half as many moves, whatever line of MultiPV it is.
-TEST(UciMultiPvThreads, AWarmTableStillShowsLinesAsDeepAsTheSearch)
+// at least half as many moves, whatever line of MultiPV it is. One thread
+// searches, so the suite is not a threaded one: two searches to depth 13 and
+// 11 take minutes under ThreadSanitizer and would say nothing about races.
+TEST(UciWarmTable, ShowsLinesAsDeepAsTheSearch)
 {
     constexpr const char* Fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
     constexpr int Depth = 11;
