@@ -181,6 +181,10 @@ TEST(LabelGeneration, AdjudicatesBySustainedScores)
 TEST(LabelGeneration, GameKeepsLabelledQuietPositions)
 {
     LabelSettings settings;
+    // The weighted evaluation's players, whose game from this seed lasts
+    // long enough to keep many quiet positions (the network's is decided
+    // sooner).
+    settings.configuration.network = nullptr;
     settings.limits.nodes = 400;
     settings.plyLimit = 120;
     const std::vector<LabelledPosition> positions = labelledGame(settings, 7);

@@ -2,6 +2,7 @@
 // end, tool and test takes from the engine.
 #include "vrnchess/engine/engine.h"
 #include "vrnchess/engine/search_configuration.h"
+#include "vrnchess/eval/embedded_network.h"
 #include "vrnchess/eval/fitted_weights.h"
 #include "tests/vrnchess/test_line.h"
 
@@ -22,10 +23,9 @@ EvaluationParameters ownWeights()
 TEST(SearchConfiguration, EachChoiceOfTheUserPlaysTheWeightsFittedBesideItsTerms)
 {
     const SearchConfiguration classic = SearchConfiguration::classic();
-    const SearchConfiguration scaling = SearchConfiguration::scaling();
+    // The scaling search under Evaluation weighted, where the weights score.
+    const SearchConfiguration scaling{SearchRules::scaling(), EvaluationRules::extended(), extendedFittedWeights()};
     EXPECT_EQ(classic, (SearchConfiguration{SearchRules::classic(), EvaluationRules::classic(), {}}));
-    EXPECT_EQ(scaling,
-              (SearchConfiguration{SearchRules::scaling(), EvaluationRules::extended(), extendedFittedWeights()}));
 
     const struct {
         bool scaling;
@@ -51,10 +51,18 @@ TEST(SearchConfiguration, EachChoiceOfTheUserPlaysTheWeightsFittedBesideItsTerms
         choice.fittedWeights = c.fittedWeights;
         choice.extendedEvaluation = c.extendedEvaluation;
         choice.weights = c.weights;
+        choice.network = false;
         EXPECT_EQ(configurationFor(choice), c.configuration)
             << c.scaling << c.fittedWeights << c.extendedEvaluation << c.weights.has_value();
     }
-    EXPECT_EQ(configurationFor(SearchChoice{}), scaling) << "what a session plays before any option";
+    // By default the built-in network scores, with the weighted evaluation's
+    // terms and weights kept beside it for the pruning's piece values and
+    // for a turn to Evaluation weighted.
+    SearchConfiguration byDefault = scaling;
+    byDefault.network = embeddedNetwork();
+    ASSERT_NE(byDefault.network, nullptr);
+    EXPECT_EQ(SearchConfiguration::scaling(), byDefault);
+    EXPECT_EQ(configurationFor(SearchChoice{}), byDefault) << "what a session plays before any option";
 }
 
 TEST(SearchConfiguration, AnEngineStartsOnTheClassicOneAndPlaysWhatIsPutInUse)

@@ -20,6 +20,8 @@ const std::vector<LabelledPosition>& gamePositions()
 {
     static const std::vector<LabelledPosition> positions = [] {
         LabelSettings settings;
+        // Positions of the games the weights fitted here play.
+        settings.configuration.network = nullptr;
         settings.limits.nodes = 400;
         settings.plyLimit = 160;
         std::vector<LabelledPosition> all;

@@ -79,7 +79,7 @@ const std::string Handshake = "id name vrnchess 1.0\n"
                                 "option name Search type combo default scaling var scaling var classic\n"
                                 "option name Fitted Weights type check default true\n"
                                 "option name Extended Evaluation type check default true\n"
-                                "option name Evaluation type combo default weighted var weighted var network\n"
+                                "option name Evaluation type combo default network var weighted var network\n"
                                 "option name EvalFile type string default <built-in>\n"
                                 "option name MultiPV type spin default 1 min 1 max 256\n"
                                 "option name Ponder type check default false\n"
@@ -1474,10 +1474,8 @@ TEST(UciDriverThreads, OneThreadSearchesEveryGoSoWhatItLearnsCarries)
         // A line of its own, as the driver's think thread has.
         PlayContext line;
         Engine console{line};
-        // As UCI searches and weighs by default.
-        console.setSearchRules(SearchRules::scaling());
-        console.setEvaluationParameters(extendedFittedWeights());
-        console.setEvaluationRules(EvaluationRules::extended());
+        // As UCI searches and scores by default.
+        configure(console, SearchConfiguration::scaling());
         // The same keys: every board draws its own from the generator.
         console.setPosition(uci.engine.position());
         // The driver sets positions up on the input thread, so its search
@@ -1562,9 +1560,11 @@ TEST(UciDriverThreads, TheSearchOptionSelectsTheRulesAndClassicSearchesAsTheCons
 TEST(UciDriver, TheEvaluationOptionsChooseTheNetworkAndKeepItOverABadFile)
 {
     UciSession uci;
+    ASSERT_NE(uci.engine.network(), nullptr) << "the built-in network scores by default";
+    EXPECT_EQ(uci.engine.network(), embeddedNetwork());
+    EXPECT_EQ(uci.ask("setoption name Evaluation value weighted"), "");
     EXPECT_EQ(uci.engine.network(), nullptr);
     EXPECT_EQ(uci.ask("setoption name Evaluation value network"), "");
-    ASSERT_NE(uci.engine.network(), nullptr);
     EXPECT_EQ(uci.engine.network(), embeddedNetwork());
 
     const std::string path = ::testing::TempDir() + "uci_evalfile.vrnn";

@@ -317,10 +317,13 @@ TEST(UciWeightOptions, WeightsFileTakesAWeightsFileOrAPopulationsAverage)
     std::ofstream(folder + "/bad.weights") << "vrnchess weights 1\ndoubledPawn 5\n";
 
     Engine engine{testLine()};
+    // Under the network, which scores by default, the weights wait for
+    // Evaluation weighted, and the note says so.
     EXPECT_EQ(uciSession(engine, "setoption name Weights File value " + weightsPath + "\n"),
-              "info string weights of " + weightsPath + " in use\n");
+              "info string weights of " + weightsPath + " kept for Evaluation weighted; the network scores meanwhile\n");
     EXPECT_EQ(engine.evaluationParameters(), extremeWeights());
-    EXPECT_EQ(uciSession(engine, "setoption name weights file value " + populationPath + "\n"),
+    EXPECT_EQ(uciSession(engine, "setoption name Evaluation value weighted\n"
+                                 "setoption name weights file value " + populationPath + "\n"),
               "info string weights of " + populationPath + " in use\n");
     EXPECT_EQ(engine.evaluationParameters(), EvaluationParameters::averageOf(population->view()));
 
@@ -339,7 +342,8 @@ TEST(UciWeightOptions, WeightsFileTakesAWeightsFileOrAPopulationsAverage)
 
 TEST(UciWeightOptions, ASearchScoresAsTheWeightsSay)
 {
-    const std::string go = "position fen " + std::string(Middlegame) + "\ngo depth 1\n";
+    const std::string go =
+        "setoption name Evaluation value weighted\nposition fen " + std::string(Middlegame) + "\ngo depth 1\n";
     Engine defaults{testLine()};
     Engine tuned(testLine(), extremeWeights());
     Engine optioned{testLine()};

@@ -56,6 +56,9 @@ int labelMode(int argc, char** argv)
         !options.integer("max-plies", 1, MaxGamePlies - 100, maxPlies) || !threadsOption(options, settings.threads) ||
         !weightsOption(options, "weights", settings.configuration.weights))
         return 2;
+    // Weights of the user's own score only under the weighted evaluation.
+    if (options.has("weights"))
+        settings.configuration.network = nullptr;
     if (options.has("openings") && !readOpeningsFile(options.text("openings", ""), settings.openings))
         return 2;
     if (depth > 0)

@@ -47,10 +47,10 @@ struct Mode {
 
 constexpr Mode modes[] = {
     {"perft", "perft DEPTH [FEN]", vrnbench::perftMode},
-    {"search", "search DEPTH [FEN] [--threads N] [--search classic|scaling|network]", vrnbench::searchMode},
-    {"think", "think MILLISECONDS [FEN] [--threads N] [--search classic|scaling|network]", vrnbench::thinkMode},
-    {"bench", "bench [DEPTH] [--search classic|scaling|network]", vrnbench::benchMode},
-    {"depthtime", "depthtime DEPTH [--threads N[,N...]] [--search classic|scaling|network]", vrnbench::depthTimeMode},
+    {"search", "search DEPTH [FEN] [--threads N] [--search classic|scaling|weighted|network]", vrnbench::searchMode},
+    {"think", "think MILLISECONDS [FEN] [--threads N] [--search classic|scaling|weighted|network]", vrnbench::thinkMode},
+    {"bench", "bench [DEPTH] [--search classic|scaling|weighted|network]", vrnbench::benchMode},
+    {"depthtime", "depthtime DEPTH [--threads N[,N...]] [--search classic|scaling|weighted|network]", vrnbench::depthTimeMode},
     {"eval", "eval [FEN] [--weights FILE]", vrnbench::evalMode},
     {"evalspeed", "evalspeed [ROUNDS] [--extended]", vrnbench::evalSpeedMode},
     {"match", "match GAMES MILLISECONDS CORES [CORES...]", vrnbench::matchMode},

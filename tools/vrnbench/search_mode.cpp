@@ -45,10 +45,12 @@ bool takeThreads(int& argc, char** argv, int& threads)
     return true;
 }
 
-// Takes a trailing `--search classic|scaling|network` off the arguments: the
-// configuration the console plays, the one UCI plays by default, or that
-// one with the built-in network (UCI's Evaluation network). False
-// (with a message) when malformed. `given` tells whether it was there.
+// Takes a trailing `--search classic|scaling|weighted|network` off the
+// arguments: the configuration the console plays, the one UCI plays by
+// default (with the built-in network), that one on the weighted evaluation
+// (UCI's Evaluation weighted), or the default again under the name scripts
+// measured the network by. False (with a message) when malformed. `given`
+// tells whether it was there.
 bool takeConfiguration(int& argc, char** argv, SearchConfiguration& configuration, bool& given)
 {
     given = false;
@@ -59,12 +61,16 @@ bool takeConfiguration(int& argc, char** argv, SearchConfiguration& configuratio
             configuration = SearchConfiguration::classic();
         else if (i + 1 < argc && std::strcmp(argv[i + 1], "scaling") == 0)
             configuration = SearchConfiguration::scaling();
-        else if (i + 1 < argc && std::strcmp(argv[i + 1], "network") == 0) {
+        else if (i + 1 < argc && std::strcmp(argv[i + 1], "weighted") == 0) {
+            SearchChoice choice;
+            choice.network = false;
+            configuration = configurationFor(choice);
+        } else if (i + 1 < argc && std::strcmp(argv[i + 1], "network") == 0) {
             SearchChoice choice;
             choice.network = true;
             configuration = configurationFor(choice);
         } else {
-            std::fprintf(stderr, "vrnbench: --search needs classic, scaling or network\n");
+            std::fprintf(stderr, "vrnbench: --search needs classic, scaling, weighted or network\n");
             return false;
         }
         for (int j = i; j + 2 < argc; ++j)
@@ -117,7 +123,7 @@ int thinkAndReport(int timeLimit, int depthLimit, const char* fen, int threads,
 
 } // namespace
 
-// search DEPTH [FEN] [--threads N] [--search classic|scaling|network]: no time limit to speak of.
+// search DEPTH [FEN] [--threads N] [--search classic|scaling|weighted|network]: no time limit to speak of.
 int searchMode(int argc, char** argv)
 {
     int threads = 1;
@@ -133,7 +139,7 @@ int searchMode(int argc, char** argv)
     return thinkAndReport(INT_MAX / 2, depth, argc > 2 ? argv[2] : nullptr, threads, configuration);
 }
 
-// think MILLISECONDS [FEN] [--threads N] [--search classic|scaling|network]: the console's depth limit of 12.
+// think MILLISECONDS [FEN] [--threads N] [--search classic|scaling|weighted|network]: the console's depth limit of 12.
 int thinkMode(int argc, char** argv)
 {
     int threads = 1;
@@ -164,7 +170,7 @@ BenchTotal benchNodes(Engine* engine, int depth, bool show)
 
 } // namespace
 
-// bench [DEPTH] [--search classic|scaling|network]: the fixed positions at a fixed
+// bench [DEPTH] [--search classic|scaling|weighted|network]: the fixed positions at a fixed
 // depth from a fixed seed. The node total is the engine's signature. Without
 // --search both searches run: the scaling one's total first, and the
 // classic one's, which the console, XBoard and self-play play by, on the
@@ -200,7 +206,10 @@ int benchMode(int argc, char** argv)
                     static_cast<long long>(total.milliseconds), static_cast<long long>(total.nodesPerSecond()));
     }
     const BenchTotal total = benchNodes(classic ? classic.get() : scaling.get(), depth, true);
-    const char* kind = classic ? "" : configuration.network ? "network " : "scaling ";
+    const char* kind = classic                                          ? ""
+                       : configuration == SearchConfiguration::scaling() ? "scaling "
+                       : configuration.network                           ? "network "
+                                                                         : "weighted ";
     std::printf("bench %s%llu nodes %lld ms %lld nps\n", kind, static_cast<unsigned long long>(total.nodes),
                 static_cast<long long>(total.milliseconds), static_cast<long long>(total.nodesPerSecond()));
     return 0;

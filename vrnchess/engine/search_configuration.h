@@ -28,8 +28,9 @@ struct SearchConfiguration {
     // default weights.
     static SearchConfiguration classic();
     // What interfaces analyse and rate with unless their user chooses
-    // otherwise: the search that keeps gaining with time, with the extended
-    // terms, on the weights fitted beside them.
+    // otherwise: the search that keeps gaining with time, scoring with the
+    // network built into the program (the extended terms and the weights
+    // fitted beside them stay set for the weighted evaluation).
     static SearchConfiguration scaling();
 
     bool operator==(const SearchConfiguration&) const = default;
@@ -50,9 +51,10 @@ struct SearchChoice {
     // fitted or default ones.
     std::optional<EvaluationParameters> weights;
     // The scaling search takes its static scores from a network: the one
-    // read from the user's file, or else the one built into the program.
+    // read from the user's file, or else the one built into the program;
+    // on by default, as it plays stronger than the weighted evaluation.
     // The classic search never does.
-    bool network = false;
+    bool network = true;
     std::shared_ptr<const Network> networkFromFile;
 
     bool operator==(const SearchChoice&) const = default;

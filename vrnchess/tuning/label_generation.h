@@ -18,8 +18,8 @@ namespace vrnchess {
 
 // Self-play games whose positions are kept with the score of the search that
 // played them and the game's result. The players are those UCI plays by
-// default unless told otherwise: the scaling search, the extended terms and
-// the weights fitted beside them.
+// default unless told otherwise: the scaling search scoring with the
+// built-in network.
 struct LabelSettings {
     SearchConfiguration configuration = SearchConfiguration::scaling();
     ThinkLimits limits; // per move: a node count or a depth, never a clock

@@ -76,7 +76,7 @@ OptionTable uciOptions(Engine& engine, UciSettings& settings)
         configureEngine();
         return OptionNote();
     });
-    table.combo("Evaluation", "weighted", {"weighted", "network"},
+    table.combo("Evaluation", "network", {"weighted", "network"},
                 [&settings, configureEngine](const std::string& choice) {
                     settings.search.network = choice == "network";
                     configureEngine();

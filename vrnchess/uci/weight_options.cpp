@@ -7,13 +7,17 @@ namespace vrnchess {
 void declareWeightOptions(OptionTable& table, const Engine& engine,
                           std::function<void(const EvaluationParameters&)> use)
 {
-    table.string(std::string(WeightsFileOption), "", [use](const std::string& file) -> OptionNote {
+    table.string(std::string(WeightsFileOption), "", [&engine, use](const std::string& file) -> OptionNote {
         if (file.empty())
             return {};
         const WeightsRead read = readWeightsOrPopulation(file);
         if (!read.ok)
             return "setoption " + std::string(WeightsFileOption) + ": " + read.error + "; the weights stay as they were";
         use(read.weights);
+        // Kept all the same, so that the user who turns to the weighted
+        // evaluation finds them in place.
+        if (engine.network())
+            return "weights of " + file + " kept for Evaluation weighted; the network scores meanwhile";
         return "weights of " + file + " in use";
     });
     for (int index = 0; index < TunableCount; ++index) {
