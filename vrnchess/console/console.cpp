@@ -55,18 +55,25 @@ constexpr const char* MoreHelpText =
 
 constexpr int Nobody = 2;
 
-// The member that the rest of a saveweights line names: none (the average)
-// when the line ends after the file, nothing at all when it holds anything
-// but one whole number.
-std::optional<std::optional<int>> memberOf(const std::string& rest)
+// What the rest of a saveweights line names: the average when the line ends
+// after the file, a member when it holds one whole number, and nothing it
+// understands otherwise. (A nested optional here set off GCC's
+// may-be-uninitialised warning in the ThreadSanitizer build.)
+struct NamedMember {
+    bool understood = false;
+    bool average = true;
+    int member = 0;
+};
+
+NamedMember memberOf(const std::string& rest)
 {
     if (rest.empty())
-        return std::optional<int>{};
+        return {true, true, 0};
     int member = 0;
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), member);
     if (error != std::errc() || end != rest.data() + rest.size())
-        return std::nullopt;
-    return std::optional<int>{member};
+        return {};
+    return {true, false, member};
 }
 
 // Limits beyond these mean nothing more (a day per move; the main search
@@ -170,9 +177,10 @@ ConsoleOutcome consoleLoop(Engine& engine, WordReader& reader, std::ostream& out
                 output << "Illegal move.\n";
             } else if (w == "loadweights") {
                 output << loadWeightsCommand(engine, *path);
-            } else if (const std::optional<std::optional<int>> member = memberOf(reader.readRestOfLine())) {
+            } else if (const NamedMember named = memberOf(reader.readRestOfLine()); named.understood) {
                 const InterruptAfterWriting writing;
-                output << saveWeightsCommand(PopulationFile, *path, *member);
+                output << saveWeightsCommand(PopulationFile, *path,
+                                             named.average ? std::nullopt : std::optional<int>{named.member});
             } else {
                 output << "saveweights: what follows the file must be a member's number; nothing written.\n";
             }
