@@ -1,4 +1,5 @@
 #include "tools/vrnbench/bench_common.h"
+#include "tools/vrnbench/mode_words.h"
 #include "tools/vrnbench/options.h"
 #include "tools/vrnbench/weights_io.h"
 

@@ -1,4 +1,5 @@
 #include "tools/vrnbench/bench_common.h"
+#include "tools/vrnbench/mode_words.h"
 #include "tools/vrnbench/options.h"
 #include "tools/vrnbench/quiet_positions.h"
 #include "tools/vrnbench/weights_io.h"
@@ -19,8 +20,6 @@ namespace vrnbench {
 
 using namespace vrnchess;
 
-bool threadsOption(const ModeOptions& options, int& threads);
-bool weightsOption(const ModeOptions& options, const std::string& name, EvaluationParameters& weights);
 
 namespace {
 

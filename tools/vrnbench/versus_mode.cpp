@@ -1,4 +1,5 @@
 #include "tools/vrnbench/bench_common.h"
+#include "tools/vrnbench/mode_words.h"
 #include "tools/vrnbench/options.h"
 
 #include "vrnchess/tuning/opening_book.h"
@@ -13,9 +14,6 @@ namespace vrnbench {
 
 using namespace vrnchess;
 
-bool threadsOption(const ModeOptions& options, int& threads);
-bool weightsOption(const ModeOptions& options, const std::string& name, EvaluationParameters& weights);
-bool readOpeningsFile(const std::string& path, std::vector<OpeningLine>& openings);
 
 namespace {
 
